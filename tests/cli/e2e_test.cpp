@@ -96,6 +96,13 @@ protected:
 
     void write(const std::string &name, const std::string &text) { std::ofstream(dir / name) << text; }
 
+    // What the temporary directory holds.
+    std::set<std::string> files() const {
+        std::set<std::string> names;
+        for (const auto &entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+        return names;
+    }
+
     std::string xpath(const std::string &file, const std::string &expr) {
         const Result r = runIn(dir, QV_XMLLINT, {"--nonet", "--xpath", expr, file});
         EXPECT_EQ(r.status, 0) << expr << ": " << r.err;
@@ -335,11 +342,31 @@ TEST_F(Cli, ErrorsNameTheProblemExitTwoAndWriteNothing) {
         EXPECT_EQ(r.out, "") << c.args[0];
         EXPECT_EQ(r.err.rfind("quorvex-sim: ", 0), 0u) << r.err;
         for (const std::string &m : c.messages) EXPECT_NE(r.err.find(m), std::string::npos) << r.err;
-        EXPECT_FALSE(fs::exists(dir / "out.svg")) << c.args[0];
+        // Neither the picture nor its temporary file.
+        EXPECT_EQ(files(), (std::set<std::string>{"bad.txt", "late.txt", "empty-slot.txt", "not-a-module.so"}))
+            << c.args[0];
     }
-    const Result r = sim({"--timeline", "no-such-dir/out.svg"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("--timeline: cannot write into directory no-such-dir/"), std::string::npos) << r.err;
+}
+
+// The picture's file is created before the run, so a path where it cannot be
+// created fails before anything is printed.
+TEST_F(Cli, TimelineThatCannotBeCreatedFailsBeforeTheRun) {
+    fs::create_directory(dir / "a-directory");
+    const struct {
+        std::string path, message;
+    } cases[] = {
+        {"/proc/qv.svg", "--timeline: cannot create a file beside /proc/qv.svg: "},
+        {"no-such-dir/out.svg", "--timeline: cannot create a file beside no-such-dir/out.svg: No such file"},
+        {"a-directory", "--timeline: a-directory is a directory"},
+    };
+    for (const auto &c : cases) {
+        const Result r = sim({"--timeline", c.path});
+        EXPECT_EQ(r.status, 2) << c.path;
+        EXPECT_TRUE(r.out.empty()) << c.path << ": " << r.out.size() << " bytes on stdout";
+        EXPECT_EQ(r.err.rfind("quorvex-sim: " + c.message, 0), 0u) << r.err;
+    }
+    EXPECT_EQ(files(), std::set<std::string>{"a-directory"});
+    EXPECT_TRUE(fs::is_empty(dir / "a-directory"));
 }
 
 TEST_F(Cli, FramingErrorsExitOneAndKeepTheOldPicture) {
@@ -349,10 +376,12 @@ TEST_F(Cli, FramingErrorsExitOneAndKeepTheOldPicture) {
     EXPECT_NE(r.out.find("FRAMING ERROR: WriteByte with no message open"), std::string::npos);
     EXPECT_NE(r.out.find("  framing errors: 1\n"), std::string::npos);
     EXPECT_EQ(slurp(dir / "old.svg"), "old picture");
+    EXPECT_EQ(files(), std::set<std::string>{"old.svg"});  // the temporary file is gone
 
     // A good run replaces it.
     EXPECT_EQ(sim({"--map-minutes", "1", "--timeline", "old.svg", "-q"}).status, 0);
     EXPECT_NE(slurp(dir / "old.svg").find("<svg"), std::string::npos);
+    EXPECT_EQ(files(), std::set<std::string>{"old.svg"});
 }
 
 TEST_F(Cli, HelpAndVersion) {
