@@ -7,7 +7,7 @@ FUZZ_TARGETS := commands host
 FUZZ_SECONDS ?= 300
 FUZZ_TEST_SECONDS ?= 30
 
-.PHONY: all help deps deps-cross deps-fuzz deps-bench configure build run test test-native test-asan test-i386 test-windows \
+.PHONY: all help deps deps-core deps-cross deps-fuzz deps-bench configure build run test test-native test-asan test-i386 test-windows \
 	fuzz-build test-fuzz fuzz bench package clean
 
 all: build
@@ -22,19 +22,28 @@ help:
 	@echo "make clean      remove build/"
 
 # Each build asks only for the Debian packages it needs.
-deps:
+deps-core:
 	@sh tools/ensure-deps.sh core
+
+deps: deps-core
+	@sh tools/ensure-deps.sh test
 
 deps-cross deps-fuzz deps-bench: deps-%: deps
 	@sh tools/ensure-deps.sh $*
 
+# Every target but `run` builds the tests too, turning them on in a build
+# directory that `run` made without them.
 configure: deps
-	cmake --preset $(PRESET)
+	cmake --preset $(PRESET) -DQV_BUILD_TESTS=ON
 
 build: configure
 	cmake --build --preset $(PRESET) -j $(JOBS)
 
-run: build
+# Builds only the module and quorvex-sim; a new build directory is made
+# without the tests, so none of their packages are needed.
+run: deps-core
+	test -f $(BUILD)/CMakeCache.txt || cmake --preset $(PRESET) -DQV_BUILD_TESTS=OFF
+	cmake --build --preset $(PRESET) -j $(JOBS) --target quorvex-sim
 	$(BUILD)/bin/quorvex-sim
 
 # Everything, in this order: the native suite; the whole suite again under
@@ -48,7 +57,7 @@ test-native: build
 
 # A whole tree built and tested with one preset.
 test-asan test-i386: test-%:
-	cmake --preset $*
+	cmake --preset $* -DQV_BUILD_TESTS=ON
 	cmake --build --preset $* -j $(JOBS)
 	ctest --preset $* -j $(JOBS)
 
@@ -72,7 +81,7 @@ fuzz: fuzz-build
 
 # Timings mean something only in an optimised build, so always release.
 bench: deps-bench
-	cmake --preset release
+	cmake --preset release -DQV_BUILD_TESTS=ON
 	cmake --build --preset release -j $(JOBS)
 	sh bench/run.sh build/release/bin
 

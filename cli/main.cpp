@@ -61,6 +61,10 @@ int main(int argc, char **argv) {
     }
     if (!checkOptions(opts, error)) return fail(error, true);
     if (opts.plugin.empty()) opts.plugin = defaultPlugin();
+    // The picture's file exists from here on and goes away on every return
+    // but a good run's, which renames it into place.
+    TimelinePicture picture;
+    if (!opts.timeline.empty() && !picture.create(opts.timeline, error)) return fail(error);
 
     Scenario scenario = defaultScenario();
     if (!opts.scenario.empty()) {
@@ -84,7 +88,6 @@ int main(int argc, char **argv) {
     Tally tally;
     TextOutput text(std::cout, tally, opts.quiet);
     JsonlOutput jsonl(std::cout, tally, opts.quiet);
-    TimelinePicture picture;
     std::vector<Sink *> sinks{&tally};
     if (opts.format == Format::Text)
         sinks.push_back(&text);
@@ -96,6 +99,6 @@ int main(int argc, char **argv) {
     std::cout.flush();
     if (!std::cout) return fail("cannot write the output");
     if (framing != 0) return kExitFramingErrors;
-    if (!opts.timeline.empty() && !picture.write(opts.timeline, error)) return fail(error);
+    if (!opts.timeline.empty() && !picture.write(error)) return fail(error);
     return 0;
 }

@@ -3,8 +3,6 @@
 
 #include "numbers.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -291,14 +289,6 @@ bool checkOptions(Options &opts, std::string &error) {
                 " non-clients";
         return false;
     }
-    if (!opts.timeline.empty()) {
-        const std::size_t slash = opts.timeline.rfind('/');
-        const std::string dir = slash == std::string::npos ? "." : opts.timeline.substr(0, slash + 1);
-        if (access(dir.c_str(), W_OK | X_OK) != 0) {
-            error = "--timeline: cannot write into directory " + dir;
-            return false;
-        }
-    }
     return true;
 }
 
@@ -354,7 +344,8 @@ Scenario lines (times are server seconds within the current map):
 Exit status:
   0  the run finished and the module framed every message soundly
   1  the run finished but found framing errors
-  2  bad usage, a module that cannot be loaded, or a bad scenario
+  2  bad usage, a module that cannot be loaded, a bad scenario, or output
+     or a picture that cannot be written
 )";
 }
 

@@ -43,8 +43,8 @@ constexpr double kMaxMapMinutes = 24 * 60;
 // naming the option and the problem.  `plugin` is set only when given.
 bool parseOptions(const std::vector<std::string> &args, Options &opts, std::string &error);
 
-// Cross-checks the parsed values (slot lists against the slot count, the
-// timeline's directory) and fills defaults that depend on others.
+// Cross-checks the parsed values (slot lists against the slot count) and
+// fills defaults that depend on others.
 bool checkOptions(Options &opts, std::string &error);
 
 // The slots the players occupy: the first `players` slots that are not

@@ -19,16 +19,28 @@ public:
         Phase how = Phase::End;  // End, Dropped or Unfinished
     };
 
+    TimelinePicture() = default;
+    TimelinePicture(const TimelinePicture &) = delete;
+    TimelinePicture &operator=(const TimelinePicture &) = delete;
+    ~TimelinePicture() override { discard(); }
+
     void runStart(const RunInfo &info) override;
     void event(const Stamp &s, const EventNote &n) override;
     void finish(const RunEnd &end) override { mapLengths_ = end.mapLengths; }
 
     // The whole picture as SVG text.
     std::string render() const;
-    // Writes it to a temporary file beside `path` and renames it into place.
-    bool write(const std::string &path, std::string &error) const;
+    // Creates the temporary file beside `path` that write() fills, so that a
+    // path that cannot be written fails before the run prints anything.
+    bool create(const std::string &path, std::string &error);
+    // Fills the temporary file and renames it onto the path.
+    bool write(std::string &error);
+    // Removes the temporary file, if there is one.
+    void discard();
 
 private:
+    std::string path_, temp_;
+    int fd_ = -1;
     std::vector<Bar> bars_;
     std::vector<float> mapLengths_;
     std::string title_;

@@ -1,11 +1,13 @@
 #!/bin/sh
 # ensure-deps.sh: installs the Debian packages a build needs, when missing and running as root.
-# Usage: ensure-deps.sh [GROUP...]   groups: core cross fuzz bench (default: all of them)
+# Usage: ensure-deps.sh [GROUP...]   groups: core test cross fuzz bench (default: all of them)
 set -eu
 
 # The one list of what the project installs, by what needs it.
-core="cmake ninja-build g++ binutils googletest libgtest-dev libgmock-dev libbenchmark-dev
-nlohmann-json3-dev libxml2-utils"
+# The module and quorvex-sim.
+core="cmake ninja-build g++ binutils"
+# The native test suites and benchmarks.
+test="googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libxml2-utils"
 # The 32-bit module and suite, the Windows DLLs and the release archives.
 cross="g++-multilib g++-mingw-w64-i686 g++-mingw-w64-x86-64 zip unzip"
 # libFuzzer and its sanitizer runtimes.
@@ -13,15 +15,16 @@ fuzz="clang-14 libclang-rt-14-dev llvm-14"
 # Instruction counts.
 bench="valgrind"
 
-[ $# -gt 0 ] || set -- core cross fuzz bench
+[ $# -gt 0 ] || set -- core test cross fuzz bench
 packages=""
 for group in "$@"; do
     case $group in
     core) packages="$packages $core" ;;
+    test) packages="$packages $test" ;;
     cross) packages="$packages $cross" ;;
     fuzz) packages="$packages $fuzz" ;;
     bench) packages="$packages $bench" ;;
-    *) echo "ensure-deps: unknown group '$group' (core, cross, fuzz, bench)" >&2; exit 2 ;;
+    *) echo "ensure-deps: unknown group '$group' (core, test, cross, fuzz, bench)" >&2; exit 2 ;;
     esac
 done
 

@@ -96,6 +96,13 @@ protected:
 
     void write(const std::string &name, const std::string &text) { std::ofstream(dir / name) << text; }
 
+    // What the temporary directory holds.
+    std::set<std::string> files() const {
+        std::set<std::string> names;
+        for (const auto &entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+        return names;
+    }
+
     std::string xpath(const std::string &file, const std::string &expr) {
         const Result r = runIn(dir, QV_XMLLINT, {"--nonet", "--xpath", expr, file});
         EXPECT_EQ(r.status, 0) << expr << ": " << r.err;
@@ -335,11 +342,31 @@ TEST_F(Cli, ErrorsNameTheProblemExitTwoAndWriteNothing) {
         EXPECT_EQ(r.out, "") << c.args[0];
         EXPECT_EQ(r.err.rfind("quorvex-sim: ", 0), 0u) << r.err;
         for (const std::string &m : c.messages) EXPECT_NE(r.err.find(m), std::string::npos) << r.err;
-        EXPECT_FALSE(fs::exists(dir / "out.svg")) << c.args[0];
+        // Neither the picture nor its temporary file.
+        EXPECT_EQ(files(), (std::set<std::string>{"bad.txt", "late.txt", "empty-slot.txt", "not-a-module.so"}))
+            << c.args[0];
     }
-    const Result r = sim({"--timeline", "no-such-dir/out.svg"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("--timeline: cannot write into directory no-such-dir/"), std::string::npos) << r.err;
+}
+
+// The picture's file is created before the run, so a path where it cannot be
+// created fails before anything is printed.
+TEST_F(Cli, TimelineThatCannotBeCreatedFailsBeforeTheRun) {
+    fs::create_directory(dir / "a-directory");
+    const struct {
+        std::string path, message;
+    } cases[] = {
+        {"/proc/qv.svg", "--timeline: cannot create a file beside /proc/qv.svg: "},
+        {"no-such-dir/out.svg", "--timeline: cannot create a file beside no-such-dir/out.svg: No such file"},
+        {"a-directory", "--timeline: a-directory is a directory"},
+    };
+    for (const auto &c : cases) {
+        const Result r = sim({"--timeline", c.path});
+        EXPECT_EQ(r.status, 2) << c.path;
+        EXPECT_TRUE(r.out.empty()) << c.path << ": " << r.out.size() << " bytes on stdout";
+        EXPECT_EQ(r.err.rfind("quorvex-sim: " + c.message, 0), 0u) << r.err;
+    }
+    EXPECT_EQ(files(), std::set<std::string>{"a-directory"});
+    EXPECT_TRUE(fs::is_empty(dir / "a-directory"));
 }
 
 TEST_F(Cli, FramingErrorsExitOneAndKeepTheOldPicture) {
@@ -349,23 +376,103 @@ TEST_F(Cli, FramingErrorsExitOneAndKeepTheOldPicture) {
     EXPECT_NE(r.out.find("FRAMING ERROR: WriteByte with no message open"), std::string::npos);
     EXPECT_NE(r.out.find("  framing errors: 1\n"), std::string::npos);
     EXPECT_EQ(slurp(dir / "old.svg"), "old picture");
+    EXPECT_EQ(files(), std::set<std::string>{"old.svg"});  // the temporary file is gone
 
     // A good run replaces it.
     EXPECT_EQ(sim({"--map-minutes", "1", "--timeline", "old.svg", "-q"}).status, 0);
     EXPECT_NE(slurp(dir / "old.svg").find("<svg"), std::string::npos);
+    EXPECT_EQ(files(), std::set<std::string>{"old.svg"});
 }
 
-TEST_F(Cli, HelpAndVersion) {
+// The options README.md's table documents, as written there: "--seed N", "-q".
+std::vector<std::string> documentedOptions() {
+    std::ifstream in(QV_README);
+    std::vector<std::string> out;
+    bool inTable = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("### ", 0) == 0) inTable = line == "### Options";
+        if (!inTable || line.rfind("| `-", 0) != 0) continue;
+        const std::string cell = line.substr(2, line.find(" | ", 2) - 2);
+        for (std::size_t a = cell.find('`'); a != std::string::npos; a = cell.find('`', a + 1)) {
+            const std::size_t b = cell.find('`', a + 1);
+            if (b == std::string::npos) break;
+            std::string option = cell.substr(a + 1, b - a - 1);
+            for (std::size_t bar; (bar = option.find("\\|")) != std::string::npos;) option.erase(bar, 1);
+            out.push_back(option);
+            a = b;
+        }
+    }
+    return out;
+}
+
+// The option names --help lists: the lines that start with '-', up to the description.
+std::set<std::string> helpOptionNames(const std::string &help) {
+    std::set<std::string> names;
+    std::istringstream in(help);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos || line[start] != '-') continue;
+        std::istringstream forms(line.substr(start, line.find("  ", start) - start));  // "-q, --quiet"
+        for (std::string form; std::getline(forms, form, ',');) {
+            std::istringstream words(form);
+            std::string name;
+            words >> name;
+            names.insert(name);
+        }
+    }
+    return names;
+}
+
+TEST_F(Cli, EveryDocumentedOptionIsInTheHelpAndAccepted) {
     const Result help = sim({"--help"});
     EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("Usage: quorvex-sim [OPTION]...\n", 0), 0u);
-    for (const char *opt : {"--plugin", "--seed", "--fps", "--max-clients", "--players", "--admins", "--non-clients",
-                            "--tag", "--cvar", "--maps", "--map-minutes", "--scenario", "--format", "--timeline",
-                            "--quiet", "Exit status", "  2  bad usage"})
-        EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
+    EXPECT_EQ(sim({"-h"}).out, help.out);
+
+    // A value each documented value name accepts.
+    const std::map<std::string, std::string> sample = {
+        {"PATH", "x.so"}, {"N", "1"}, {"LIST", "1"}, {"TEXT", "t"}, {"NAME=VALUE", "sv_gravity=1"},
+        {"M", "1"}, {"FILE", "s.txt"}, {"text|jsonl", "jsonl"}, {"FILE.svg", "t.svg"}};
+    const std::vector<std::string> documented = documentedOptions();
+    ASSERT_FALSE(documented.empty()) << "no options table in " << QV_README;
+    std::set<std::string> documentedNames;
+    for (const std::string &option : documented) {
+        const std::size_t space = option.find(' ');
+        const std::string name = option.substr(0, space);
+        documentedNames.insert(name);
+        // Written the same way in the help: "  -q, --quiet", "      --seed N   ...".
+        const std::size_t at = help.out.find(' ' + option);
+        EXPECT_TRUE(at != std::string::npos && std::string(", \n").find(help.out[at + 1 + option.size()]) != std::string::npos)
+            << option << " is not in --help";
+        // Accepted: the parser takes it (and its value), then --version ends the run.
+        std::vector<std::string> args{name};
+        if (space != std::string::npos) {
+            const auto value = sample.find(option.substr(space + 1));
+            ASSERT_NE(value, sample.end()) << "no sample value for " << option;
+            args.push_back(value->second);
+        }
+        args.push_back("--version");
+        const Result r = sim(args);
+        EXPECT_EQ(r.status, 0) << option << ": " << r.err;
+    }
+    EXPECT_EQ(helpOptionNames(help.out), documentedNames);
+}
+
+TEST_F(Cli, VersionIsTheProjectVersionAndUnknownOptionsAreUsageErrors) {
     const Result version = sim({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "quorvex-sim 1.0.0\n");
+    EXPECT_EQ(version.out, "quorvex-sim " QV_PROJECT_VERSION "\n");
+    EXPECT_EQ(sim({"-V"}).out, version.out);
+    EXPECT_EQ(sim({"--vers"}).out, version.out);  // a unique abbreviation
+
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+             {"--no-such-option"}, {"-x"}, {"--ma", "3"}, {"--version=1"}, {"stray"}}) {
+        const Result r = sim(args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+        EXPECT_NE(r.err.find("Try 'quorvex-sim --help'"), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace

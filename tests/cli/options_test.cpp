@@ -71,7 +71,6 @@ TEST(Options, BadValuesNameTheOptionAndTheProblem) {
         {{"--ma", "3"}, "option '--ma' is ambiguous"},
         {{"-x"}, "invalid option -- 'x'"},
         {{"extra"}, "unexpected argument 'extra'"},
-        {{"--timeline", "/nonexistent-dir/t.svg"}, "--timeline: cannot write into directory /nonexistent-dir/"},
     };
     for (const auto &[args, expected] : cases) {
         qvcli::Options o;
