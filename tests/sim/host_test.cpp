@@ -6,11 +6,14 @@
 #include <stdexcept>
 
 #include "qvsim/sim_host.h"
+#include "qvsim/wire.h"
 #include "table_calls.h"
 
 using qvsim::Effect;
 using qvsim::SimHost;
 using qvsim::SlotKind;
+
+using namespace qvsim::wire;
 
 namespace {
 
