@@ -11,15 +11,15 @@
 #include "options.h"
 #include "qvsim/decode.h"
 #include "qvsim/sim_host.h"
+#include "qvsim/wire.h"
 #include "scenario.h"
 
 namespace qvcli {
 
 // The engine's name of a message destination, "" if it has none.
 inline const char *destinationName(int dest) {
-    static const char *const names[] = {"MSG_BROADCAST", "MSG_ONE", "MSG_ALL", "MSG_INIT", "MSG_PVS",
-                                        "MSG_PAS", "MSG_PVS_R", "MSG_PAS_R", "MSG_ONE_UNRELIABLE", "MSG_SPEC"};
-    return dest >= 0 && dest <= 9 ? names[dest] : "";
+    const qvsim::wire::Destination *d = qvsim::wire::findDestination(dest);
+    return d ? d->name : "";
 }
 
 // Where in the run something happened.

@@ -4,7 +4,7 @@
 //   0 frames   count-1 (u8), step in 10 ms units - 1 (u8)
 //   1 leap     the clock moves on by u16 tenths of a second, then one frame
 //   2 command  slot (u8 % 18; 0 is a null entity, 17 an empty slot), access
-//              answer (i32), word count (u8 % 16), each word: length (u8;
+//              answer (i32), word count (u8), each word: length (u8;
 //              255 means a u16 length up to 4096 follows) and its bytes
 //   3 map      a map start at time 0
 //   4 player   slot 1 + u8 % 16 becomes empty, a client or a non-client
@@ -49,7 +49,7 @@ bool sameWord(const std::string &word, const char *expected) {
 void command(qvfuzz::Session &s, qvfuzz::Reader &in) {
     const int slot = in.u8() % 18;
     accessAnswer = in.i32();
-    const int count = in.u8() % 16;
+    const int count = in.u8();
     std::vector<std::string> words;
     for (int i = 0; i < count; ++i) {
         std::size_t len = in.u8();

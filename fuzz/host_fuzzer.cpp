@@ -4,7 +4,9 @@
 //   0 clock      set to any float bits (NaN, infinities, negatives), one frame
 //   1 frames     count-1 (u8) frames, each 10 ms * (u8 + 1) after the last
 //   2 back       the clock jumps back by u16 tenths of a second, one frame
-//   3 players    *pMaxClients from a table of hostile counts, or any i8
+//   3 players    pick (u8): below 128, *pMaxClients from a table of hostile
+//                counts; else n (u8) follows: an odd pick sets 1 + n (1 to
+//                256), an even one n as an i8 (-128 to 127)
 //   4 tag        a host tag of u16 % 4097 bytes taken from the input
 //   5 null tag   GetTag answers null (toggles)
 //   6 answers    1 + u8 % 8 RandomLong answers (i32 each, taken as they come)
@@ -48,7 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             break;
         case 3: {
             const std::uint8_t pick = in.u8();
-            s.host.setMaxClients(pick < 128 ? hostileCounts[pick % 9] : static_cast<std::int8_t>(in.u8()));
+            if (pick < 128) {
+                s.host.setMaxClients(hostileCounts[pick % 9]);
+            } else {
+                const std::uint8_t n = in.u8();
+                s.host.setMaxClients(pick % 2 ? 1 + n : static_cast<std::int8_t>(n));
+            }
             break;
         }
         case 4: {

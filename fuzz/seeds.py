@@ -31,6 +31,7 @@ def clock(t): return u8(0) + f32(t)
 def hframes(count, step10ms): return u8(1) + u8(count - 1) + u8(step10ms - 1)
 def back(seconds): return u8(2) + u16(int(seconds * 10))
 def maxclients(index): return u8(3) + u8(index)
+def players(n): return u8(3) + u8(129) + u8(n - 1)  # any count from 1 to 256
 def tag(text): return u8(4) + u16(len(text)) + text
 def nulltag(): return u8(5)
 def answers(*values): return u8(6) + u8(len(values) - 1) + b''.join(i32(v) for v in values)
@@ -50,6 +51,7 @@ COMMANDS = {
     'extra_words_and_no_access': command(1, 1, 'say', '!eventtest', 'and', 'more') + command(3, 0, 'say', '!eventtest'),
     'long_words': command(1, 1, 'say' * 1365, '!' * 4096) + command(0, 1, 'say', '!eventtest'),
     'many_words': command(5, 1, *(['say', '!eventtest'] + ['w%d' % i for i in range(13)])),
+    'hundreds_of_words': command(1, 1, *(['say', '!eventtest'] + [''] * 253)) + command(2, 1, *(['x'] * 255)),
     'map_change_mid_event': leap(400) + frames(50, 10) + mapstart() + command(1, 1, 'say', '!eventtest')
         + frames(30, 5) + mapstart() + leap(420) + frames(255, 20),
     'players_come_and_go': player(1, 0) + command(1, 1, 'say', '!eventtest') + player(16, 1) + player(13, 2)
@@ -65,6 +67,8 @@ HOST = {
     'huge_clock': clock(3e9) + same(8) + force() + same(4),
     'no_players': maxclients(0) + force() + maxclients(1) + force() + maxclients(2) + force(),
     'sixty_four_players': maxclients(6) + slot(64, 1) + slot(40, 2) + force() + clock(420.0) + hframes(255, 50),
+    'two_hundred_players': players(200) + slot(200, 1) + slot(150, 2) + slot(128, 1) + force() + clock(420.0)
+        + hframes(255, 50),
     'long_tag': tag(b'T' * 4096) + force() + tag(b'%s%n%x' * 100) + force() + nulltag() + force(),
     'random_out_of_bounds': answers(2**31 - 1, -2**31, 7, 0, -1, 421, 299, 256) + clock(500.0) + hframes(255, 30)
         + answers(1000, -1000, 9999) + force() + hframes(255, 30),

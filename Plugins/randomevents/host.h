@@ -3,6 +3,7 @@
 #ifndef RANDOMEVENTS_HOST_H
 #define RANDOMEVENTS_HOST_H
 
+#include "engine.h"
 #include "host_abi.h"
 
 /* Keeps the table address; null, or a table whose clock or player count is

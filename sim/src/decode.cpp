@@ -76,9 +76,9 @@ struct TempEntityLayout {
 };
 
 constexpr TempEntityLayout tempEntities[] = {
-    {TE_TEXTMESSAGE, &textMessage},
-    {TE_BEAMFOLLOW, &beamFollow},
-    {TE_KILLBEAM, &killBeam},
+    {wire::TE_TEXTMESSAGE, &textMessage},
+    {wire::TE_BEAMFOLLOW, &beamFollow},
+    {wire::TE_KILLBEAM, &killBeam},
 };
 
 struct UserLayout {
@@ -135,7 +135,7 @@ void readLayout(const Layout &layout, const std::vector<std::uint8_t> &p, std::s
 
 const Layout *layoutFor(const Message &m, const SimHost &host, Decoded &d, std::size_t &start) {
     start = 0;
-    if (m.type == SVC_TEMPENTITY) {
+    if (m.type == wire::SVC_TEMPENTITY) {
         d.kind = "SVC_TEMPENTITY";
         if (m.payload.empty()) {
             d.error = "truncated: no temporary entity kind";

@@ -5,30 +5,6 @@
 
 namespace qvsim {
 
-namespace {
-
-// The engine's destinations; anything else makes it stop the server.
-struct Destination {
-    int dest;
-    const char *name;
-    bool needsEntity;
-};
-
-constexpr Destination destinations[] = {
-    {0, "MSG_BROADCAST", false}, {1, "MSG_ONE", true},  {2, "MSG_ALL", false},
-    {3, "MSG_INIT", false},      {4, "MSG_PVS", false}, {5, "MSG_PAS", false},
-    {6, "MSG_PVS_R", false},     {7, "MSG_PAS_R", false}, {8, "MSG_ONE_UNRELIABLE", true},
-    {9, "MSG_SPEC", false},
-};
-
-const Destination *findDestination(int dest) {
-    for (const Destination &d : destinations)
-        if (d.dest == dest) return &d;
-    return nullptr;
-}
-
-}  // namespace
-
 void SimHost::onMessageBegin(int dest, int type, const float *origin, EntityHandle e) {
     const bool nested = open_.has_value();
     if (nested) {
@@ -49,7 +25,7 @@ void SimHost::onMessageBegin(int dest, int type, const float *origin, EntityHand
 
     if (nested) m.errors.push_back("MessageBegin inside an open message");
 
-    const Destination *d = findDestination(dest);
+    const wire::Destination *d = wire::findDestination(dest);
     if (d == nullptr) {
         m.errors.push_back("unknown destination " + std::to_string(dest));
     } else if (d->needsEntity) {
@@ -57,7 +33,7 @@ void SimHost::onMessageBegin(int dest, int type, const float *origin, EntityHand
             m.errors.push_back(std::string(d->name) + " without a target entity");
         else if (slotNumber < 1 || slotNumber > maxClients_)
             m.errors.push_back(std::string(d->name) + " to an entity that is not a player slot");
-    } else if (dest == MSG_ALL && e != nullptr) {
+    } else if (dest == wire::MSG_ALL && e != nullptr) {
         m.errors.push_back("MSG_ALL with a target entity");
     }
 
@@ -100,9 +76,9 @@ void SimHost::onMessageEnd() {
     }
     Message &m = *open_;
     const std::size_t size = m.payload.size();
-    if (size > MAX_MSG_PAYLOAD)
+    if (size > wire::MAX_MSG_PAYLOAD)
         m.errors.push_back("payload of " + std::to_string(size) + " bytes is over the " +
-                           std::to_string(MAX_MSG_PAYLOAD) + "-byte limit");
+                           std::to_string(wire::MAX_MSG_PAYLOAD) + "-byte limit");
     if (auto name = userMsgName(m.type)) {
         const int registered = userMsgs_.at(*name).size;
         if (registered >= 0 && static_cast<std::size_t>(registered) != size)

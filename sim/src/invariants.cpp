@@ -39,11 +39,11 @@ struct MessageKind {
 // The text message is 23 fixed bytes and the NUL-terminated text; the whole
 // message must fit the engine's 512-byte buffer.
 const MessageKind messageKinds[] = {
-    {"TE_TEXTMESSAGE", TE_TEXTMESSAGE, nullptr, MSG_ALL, 24, MAX_MSG_PAYLOAD, 0},
-    {"TE_BEAMFOLLOW", TE_BEAMFOLLOW, nullptr, MSG_ALL, 11, 11, 2},
-    {"TE_KILLBEAM", TE_KILLBEAM, nullptr, MSG_ALL, 3, 3, 2},
-    {"ScreenShake", -1, "ScreenShake", MSG_ALL, SCREENSHAKE_BYTES, SCREENSHAKE_BYTES, 3},
-    {"ScreenFade", -1, "ScreenFade", MSG_ONE, SCREENFADE_BYTES, SCREENFADE_BYTES, 4},
+    {"TE_TEXTMESSAGE", wire::TE_TEXTMESSAGE, nullptr, wire::MSG_ALL, 24, wire::MAX_MSG_PAYLOAD, 0},
+    {"TE_BEAMFOLLOW", wire::TE_BEAMFOLLOW, nullptr, wire::MSG_ALL, 11, 11, 2},
+    {"TE_KILLBEAM", wire::TE_KILLBEAM, nullptr, wire::MSG_ALL, 3, 3, 2},
+    {"ScreenShake", -1, "ScreenShake", wire::MSG_ALL, wire::SCREENSHAKE_BYTES, wire::SCREENSHAKE_BYTES, 3},
+    {"ScreenFade", -1, "ScreenFade", wire::MSG_ONE, wire::SCREENFADE_BYTES, wire::SCREENFADE_BYTES, 4},
 };
 
 // RandomLong calls the module makes, by their bounds.
@@ -281,7 +281,7 @@ void InvariantChecker::onMessage(const Message &m) {
 
     const MessageKind *kind = nullptr;
     for (const MessageKind &k : messageKinds) {
-        if (k.tempEntity >= 0 ? (m.type == SVC_TEMPENTITY && !m.payload.empty() && m.payload[0] == k.tempEntity)
+        if (k.tempEntity >= 0 ? (m.type == wire::SVC_TEMPENTITY && !m.payload.empty() && m.payload[0] == k.tempEntity)
                               : host_.userMsgName(m.type) == std::optional<std::string>(k.userMsg)) {
             kind = &k;
             break;
@@ -313,7 +313,7 @@ void InvariantChecker::onMessage(const Message &m) {
              (live_ ? std::string("during ") + eventKinds[live_].name : std::string("with no event")));
         return;
     }
-    if (kind->event == 4 && p.size() == SCREENFADE_BYTES) {
+    if (kind->event == 4 && p.size() == wire::SCREENFADE_BYTES) {
         // A fade before the start text tints; every other one clears.  The
         // colour follows duration, hold time and flags.
         const int r = p[6], g = p[7], b = p[8];
@@ -397,7 +397,7 @@ void InvariantChecker::onChat(const ChatLine &c) {
     std::snprintf(buf.data(), buf.size(), weaponRows[static_cast<std::size_t>(weaponRow_)].line, tag);
     std::string expected(buf.data());
     if (expected.size() > kMaxChatBytes) expected.resize(kMaxChatBytes);
-    if (c.text != expected || c.where != HUD_PRINTTALK)
+    if (c.text != expected || c.where != wire::HUD_PRINTTALK)
         fail("the chat line is not row " + std::to_string(weaponRow_ + 1) + " of the weapon table");
     itemRow_ = weaponRow_;
     itemSlot_ = c.slot;

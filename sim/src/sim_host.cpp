@@ -12,8 +12,7 @@ SimHost::SimHost(int maxClients, std::uint32_t seed) : maxClients_(maxClients), 
     kinds_.fill(SlotKind::Empty);
     cvars_["sv_gravity"] = 800.0f;
     cvars_["sv_maxspeed"] = 320.0f;
-    registerUserMsg("ScreenShake", SCREENSHAKE_BYTES);
-    registerUserMsg("ScreenFade", SCREENFADE_BYTES);
+    for (const wire::UserMessage &u : wire::userMessages) registerUserMsg(u.name, u.bytes);
     fillSlotTable(slots_, &time_, &maxClients_);
 }
 

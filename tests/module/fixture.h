@@ -11,6 +11,10 @@
 #include "qvsim/decode.h"
 #include "qvsim/module.h"
 #include "qvsim/sim_host.h"
+#include "qvsim/wire.h"
+
+// Messages are read back in the engine's numbers, not the module's.
+using namespace qvsim::wire;
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -6,11 +6,14 @@
 
 #include "qvsim/decode.h"
 #include "qvsim/sim_host.h"
+#include "qvsim/wire.h"
 
 using qvsim::Decoded;
 using qvsim::Field;
 using qvsim::Message;
 using qvsim::SimHost;
+
+using namespace qvsim::wire;
 
 namespace {
 

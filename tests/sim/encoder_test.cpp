@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "qvsim/sim_host.h"
+#include "qvsim/wire.h"
 #include "table_calls.h"
 
 using qvsim::Effect;
 using qvsim::Message;
 using qvsim::SimHost;
 using qvsim::SlotKind;
+
+using namespace qvsim::wire;
 
 namespace {
 

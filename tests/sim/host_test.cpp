@@ -6,11 +6,14 @@
 #include <stdexcept>
 
 #include "qvsim/sim_host.h"
+#include "qvsim/wire.h"
 #include "table_calls.h"
 
 using qvsim::Effect;
 using qvsim::SimHost;
 using qvsim::SlotKind;
+
+using namespace qvsim::wire;
 
 namespace {
 
@@ -251,9 +254,13 @@ TEST_F(HostTest, SlotsTheHostDoesNotProvideAreNoted) {
     EXPECT_EQ(host.strayCalls(), (std::vector<int>{3, 55}));
 }
 
+// With no host installed the slots answer defaults, and what they are told
+// reaches no host: neither one that lives but is not installed, nor the next
+// one installed.
 TEST(HostInstall, SlotsAnswerHarmlessDefaultsWithNoHost) {
     void **table;
     std::vector<void *> copy;
+    SimHost bystander;
     {
         SimHost host;
         host.install();
@@ -284,6 +291,20 @@ TEST(HostInstall, SlotsAnswerHarmlessDefaultsWithNoHost) {
     calls.string("x");
     calls.end();
     calls.at<void (*)()>(3)();
+
+    EXPECT_TRUE(bystander.effects().empty());
+    EXPECT_TRUE(bystander.strayCalls().empty());
+    EXPECT_TRUE(bystander.randomCalls().empty());
+    EXPECT_TRUE(bystander.userMsgIdCalls().empty());
+    EXPECT_TRUE(bystander.precacheCalls().empty());
+    EXPECT_FLOAT_EQ(bystander.cvar("sv_gravity"), 800.0f);
+
+    // The same slots reach whichever host is installed next, and it starts
+    // with no message open.
+    bystander.install();
+    calls.end();
+    ASSERT_EQ(bystander.framingErrors().size(), 1u);
+    EXPECT_EQ(bystander.framingErrors()[0].what, "MessageEnd with no message open");
 }
 
 TEST(HostInstall, DestroyingAnotherHostLeavesTheInstalledOne) {

@@ -10,10 +10,13 @@
 
 #include "qvsim/module.h"
 #include "qvsim/sim_host.h"
+#include "qvsim/wire.h"
 
 using qvsim::Module;
 using qvsim::SimHost;
 using qvsim::SlotKind;
+
+using namespace qvsim::wire;
 
 namespace {
 

@@ -4,7 +4,9 @@
  * are data pointers, every other slot the module uses holds a plain C
  * function in the platform's default calling convention.  Slot numbers are
  * the host's and never move: append, never renumber.  Both sides include
- * this header; the module reaches the slots only through host.h.
+ * this header; the module reaches the slots only through host.h.  The
+ * numbers that travel on the wire (message kinds, destinations, sizes) are
+ * not part of this contract: each side states them on its own.
  */
 #ifndef QUORVEX_HOST_ABI_H
 #define QUORVEX_HOST_ABI_H
@@ -78,27 +80,6 @@ typedef void (*PlgMapInitFn)(void);
 typedef void (*PlgThinkFn)(void);
 typedef int (*PlgClientConnectFn)(EntityHandle entity, const char *name, const char *address);
 typedef int (*PlgClientCommandFn)(EntityHandle client);
-
-/* Engine constants the module's messages use. */
-enum {
-    MSG_ONE = 1,          /* reliable, to one client */
-    MSG_ALL = 2,          /* reliable, to every client */
-    SVC_TEMPENTITY = 23,  /* server message carrying a temporary entity */
-    TE_BEAMFOLLOW = 22,   /* beam trail that follows an entity */
-    TE_TEXTMESSAGE = 29,  /* on-screen HUD text */
-    TE_KILLBEAM = 99,     /* removes every beam attached to an entity */
-    HUD_PRINTTALK = 3,    /* ClientPrint into the chat area */
-    MAX_MSG_PAYLOAD = 512 /* the engine refuses a larger message */
-};
-
-/* Payload sizes the user messages are registered with. */
-enum {
-    SCREENSHAKE_BYTES = 6, /* amplitude, duration, frequency: three shorts */
-    SCREENFADE_BYTES = 10  /* duration, holdTime, flags: three shorts; r, g, b, a */
-};
-
-/* Screen fade flags. */
-enum { FFADE_OUT = 1, FFADE_MODULATE = 2, FFADE_STAYOUT = 4 };
 
 #ifdef __cplusplus
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host_abi.h"
+#include "qvsim/wire.h"
 
 namespace qvsim {
 
@@ -36,8 +37,8 @@ enum class SlotKind { Empty, Client, NonClient };
 // One message as the engine would put it on the wire.
 struct Message {
     double time = 0;          // server time at MessageBegin
-    int dest = 0;             // MSG_ONE, MSG_ALL, ...
-    int type = 0;             // SVC_TEMPENTITY or a user message id
+    int dest = 0;             // wire::MSG_ONE, wire::MSG_ALL, ...
+    int type = 0;             // wire::SVC_TEMPENTITY or a user message id
     bool hasOrigin = false;   // MessageBegin got a non-null origin
     int entity = 0;           // slot number of the target entity, 0 for null,
                               // -1 for a handle that is not one of ours
@@ -48,7 +49,7 @@ struct Message {
 struct ChatLine {
     double time = 0;
     int slot = 0;  // 0 if the entity was null or unknown
-    int where = 0; // HUD_PRINTTALK for chat
+    int where = 0; // wire::HUD_PRINTTALK for chat
     std::string text;
 };
 
@@ -170,8 +171,8 @@ public:
     int precache(const std::string &path) { return onPrecacheModel(path.c_str()); }
     // Empty the model table, as a server restart does: indices start again at 1.
     void clearModels() { models_.clear(); }
-    // Register a user message; ScreenShake and ScreenFade are registered at
-    // construction with sizes 6 and 10.  Ids run from 64 upward; a name
+    // Register a user message; the game's own (wire::userMessages) are
+    // registered at construction.  Ids run from 64 upward; a name
     // already known keeps its id and size.  Returns its id.  Throws
     // std::length_error once the one-byte id space is used up.
     // UserMsgId from the module answers 0 for a name never registered.
