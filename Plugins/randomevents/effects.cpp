@@ -1,6 +1,8 @@
 /* effects.cpp: fixed-point fields, the event announcement and the screen shake and fade senders. */
 #include "effects.h"
 
+#include <limits.h>
+
 #include "host.h"
 
 /* Clamping happens on the float product: converting an out-of-range float
@@ -60,13 +62,19 @@ void ShakeAll(float amplitude, float frequency, float duration)
     HostMessageEnd();
 }
 
-/* Keeps the low 8 bits of a colour component truncated toward zero.  The
- * conversion goes through the clamped one, so a component outside the
- * 16-bit range (never one of our tints) gives its bound's low bits instead
- * of undefined behaviour. */
+/* A colour component truncated toward zero, its low 8 bits kept, as the
+ * game's own fade does: 300.7 gives 44 and -1.5 gives 255.  Only a value
+ * outside int range, whose conversion would be undefined, is clamped to the
+ * nearest int first; NaN gives 0. */
 static unsigned char ColourByte(float component)
 {
-    return static_cast<unsigned char>(FixedSigned16(component, 1.0f) & 0xff);
+    if (!(component == component))
+        return 0;
+    if (component >= 2147483648.0f)
+        return INT_MAX & 0xff;
+    if (component < -2147483648.0f)
+        return INT_MIN & 0xff;
+    return static_cast<unsigned char>(static_cast<int>(component) & 0xff);
 }
 
 void FadeBuild(FadeRecord *record, const float colour[3], float fadeTime, float holdTime, int alpha,
@@ -96,12 +104,25 @@ void FadeWrite(const FadeRecord *record, EntityHandle entity)
     HostMessageEnd();
 }
 
+static void FadeTo(EntityHandle player, const void *record)
+{
+    FadeWrite(static_cast<const FadeRecord *>(record), player);
+}
+
 void FadeAll(const float colour[3], float fadeTime, float holdTime, int alpha, int flags)
 {
     FadeRecord record;
     FadeBuild(&record, colour, fadeTime, holdTime, alpha, flags);
+    ForEachPlayer(FadeTo, &record);
+}
+
+void ForEachPlayer(void (*action)(EntityHandle player, const void *context), const void *context)
+{
     /* Counting up only while below the maximum: no overflow even when the
      * host claims INT_MAX slots. */
-    for (int n = 0; n < HostMaxClients();)
-        FadeWrite(&record, HostEntByIndex(++n));
+    for (int n = 0; n < HostMaxClients();) {
+        EntityHandle player = HostEntByIndex(++n);
+        if (player)
+            action(player, context);
+    }
 }

@@ -26,4 +26,8 @@ void FadeBuild(FadeRecord *record, const float colour[3], float fadeTime, float 
 void FadeWrite(const FadeRecord *record, EntityHandle entity);
 void FadeAll(const float colour[3], float fadeTime, float holdTime, int alpha, int flags);
 
+/* Calls action for each player slot 1 to *pMaxClients in rising order whose
+ * entity is not null, handing on context. */
+void ForEachPlayer(void (*action)(EntityHandle player, const void *context), const void *context);
+
 #endif

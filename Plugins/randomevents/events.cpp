@@ -5,7 +5,6 @@
 
 #include "effects.h"
 #include "host.h"
-#include "plugin.h"
 
 /* Server variables as they were when their event started. */
 static float savedGravity;
@@ -42,19 +41,13 @@ void SlowMoveEnd(void)
     Announce("Random event: Slow movement off");
 }
 
-/* Trails and weapons go to every filled slot, client or not. */
-static void ForEachPlayer(void (*action)(EntityHandle player))
-{
-    /* Counting up only while below the maximum: no overflow even when the
-     * host claims INT_MAX slots. */
-    for (int n = 0; n < HostMaxClients();) {
-        EntityHandle player = HostEntByIndex(++n);
-        if (player)
-            action(player);
-    }
-}
+/* Model index of the beam sprite precached at the latest map start; 0 before. */
+static int beamSprite;
 
-static void SendTrail(EntityHandle player)
+void EventsPrecache(void) { beamSprite = HostPrecacheModel("sprites/laserbeam.spr"); }
+
+/* Trails and weapons go to every filled slot, client or not. */
+static void SendTrail(EntityHandle player, const void *)
 {
     HostMessageBegin(MSG_ALL, SVC_TEMPENTITY, 0, 0);
     HostWriteByte(TE_BEAMFOLLOW);
@@ -70,7 +63,7 @@ static void SendTrail(EntityHandle player)
 }
 
 /* Removes every beam attached to the player, and with them the trail. */
-static void KillTrail(EntityHandle player)
+static void KillTrail(EntityHandle player, const void *)
 {
     HostMessageBegin(MSG_ALL, SVC_TEMPENTITY, 0, 0);
     HostWriteByte(TE_KILLBEAM);
@@ -81,13 +74,13 @@ static void KillTrail(EntityHandle player)
 void TrailsStart(void)
 {
     Announce("Random event: All players have trail");
-    ForEachPlayer(SendTrail);
+    ForEachPlayer(SendTrail, 0);
 }
 
 void TrailsEnd(void)
 {
     Announce("Random event: Trails off");
-    ForEachPlayer(KillTrail);
+    ForEachPlayer(KillTrail, 0);
 }
 
 struct Weapon {
@@ -105,7 +98,7 @@ static const Weapon weaponTable[6] = {
 };
 
 /* Each player draws a weapon of their own; the line comes before the item. */
-static void GiveRandomWeapon(EntityHandle player)
+static void GiveRandomWeapon(EntityHandle player, const void *)
 {
     char line[256];
     const Weapon *weapon = &weaponTable[HostRandomLong(1, 6) - 1];
@@ -120,7 +113,7 @@ void RandomWeaponStart(void)
 {
     Announce("Random event: Random Weapon!");
     HostRunCommand("spk \"items/r_item1\"\n");
-    ForEachPlayer(GiveRandomWeapon);
+    ForEachPlayer(GiveRandomWeapon, 0);
 }
 
 /* The weapons stay with the players. */

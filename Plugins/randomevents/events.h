@@ -2,6 +2,9 @@
 #ifndef RANDOMEVENTS_EVENTS_H
 #define RANDOMEVENTS_EVENTS_H
 
+/* Precaches what the events send; at every map start. */
+void EventsPrecache(void);
+
 void LowGravStart(void);
 void LowGravEnd(void);
 

@@ -6,8 +6,8 @@
 #include "engine.h"
 #include "host_abi.h"
 
-/* Keeps the table address; null, or a table whose clock or player count is
- * null, detaches.  Every call below needs an attached table. */
+/* Keeps the table address; null, or a table with null in any slot the module
+ * uses, detaches.  Every call below needs an attached table. */
 void HostAttach(void **table);
 
 /* The table the host handed over; null while detached.  Only the calls

@@ -1,6 +1,5 @@
 /* plugin.cpp: the six entry points the host calls, and the chat test command. */
-#include "plugin.h"
-
+#include "events.h"
 #include "host.h"
 #include "scheduler.h"
 
@@ -20,8 +19,6 @@
 #else
 #define PLG_ENTRY
 #endif
-
-int beamSprite;
 
 /* Compares a host string with one of our lower-case words, NUL included,
  * folding only A to Z so the match does not depend on the server's locale.
@@ -58,7 +55,7 @@ PLG_EXPORT PLG_ENTRY void plgMapInit(void)
 {
     if (!HostAttached())
         return;
-    beamSprite = HostPrecacheModel("sprites/laserbeam.spr");
+    EventsPrecache();
     SchedulerReset();
 }
 

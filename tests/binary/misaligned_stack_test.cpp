@@ -106,31 +106,14 @@ int UserMsgId(const char *, int) { NOTE_HOST_CALL("UserMsgId"); return 100; }
 
 void *table[HOST_SLOT_COUNT];
 
-template <typename Fn> void Fill(int slot, Fn fn) { table[slot] = reinterpret_cast<void *>(fn); }
-
+// Every service of the ABI, each from the function above named as its slot.
 void FillTable()
 {
     table[SLOT_pTime] = &serverTime;
     table[SLOT_pMaxClients] = &maxClients;
-    Fill(SLOT_GetTag, GetTag);
-    Fill(SLOT_CmdArgv, CmdArgv);
-    Fill(SLOT_EntIndex, EntIndex);
-    Fill(SLOT_EntByIndex, EntByIndex);
-    Fill(SLOT_ClientPrint, ClientPrint);
-    Fill(SLOT_CvarGetFloat, CvarGetFloat);
-    Fill(SLOT_CvarSetFloat, CvarSetFloat);
-    Fill(SLOT_IsClient, IsClient);
-    Fill(SLOT_HasAccess, HasAccess);
-    Fill(SLOT_GiveItem, GiveItem);
-    Fill(SLOT_RunCommand, RunCommand);
-    Fill(SLOT_MessageBegin, MessageBegin);
-    Fill(SLOT_MessageEnd, MessageEnd);
-    Fill(SLOT_WriteByte, WriteByte);
-    Fill(SLOT_WriteShort, WriteShort);
-    Fill(SLOT_WriteString, WriteString);
-    Fill(SLOT_PrecacheModel, PrecacheModel);
-    Fill(SLOT_RandomLong, RandomLong);
-    Fill(SLOT_UserMsgId, UserMsgId);
+#define FILL_SLOT(name, type) table[SLOT_##name] = reinterpret_cast<void *>(static_cast<type>(name));
+    HOST_FUNCTION_SLOTS(FILL_SLOT)
+#undef FILL_SLOT
 }
 
 // Built without realignment, as a module that forgot it would be.

@@ -1,7 +1,12 @@
-// entry_points_test.cpp: the six exports, the table hand-over and the chat test command.
+// entry_points_test.cpp: the six exports, the table hand-over and its check, and the chat test command.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <set>
 
 #include "fixture.h"
+#include "host_table.h"
 
 namespace {
 
@@ -108,25 +113,18 @@ TEST_F(ModuleTest, MapInitPrecachesTheBeamSpriteEveryMapAndTrailsUseTheLatestInd
     EXPECT_EQ(trails, 13);
 }
 
-// A module without a usable table must not touch the host: a fresh load,
-// one handed a null table after a real one, and tables without a clock or
-// without a player count.
-TEST_F(ModuleTest, EntryPointsDoNothingWithoutAUsableTable)
+// A module without a table must not touch the host: a fresh load, and one
+// handed a null table after a real one.
+TEST_F(ModuleTest, EntryPointsDoNothingWithoutATable)
 {
-    enum Case { Fresh, DetachedAfterUse, NoClock, NoMaxClients };
-    for (Case c : {Fresh, DetachedAfterUse, NoClock, NoMaxClients}) {
-        SCOPED_TRACE(c);
+    for (bool usedFirst : {false, true}) {
+        SCOPED_TRACE(usedFirst ? "detached after use" : "fresh");
         mod.unload();
         ASSERT_TRUE(mod.load(QV_MODULE_PATH)) << mod.error();
-        void *crippled[HOST_SLOT_COUNT];
-        std::copy(host.table(), host.table() + HOST_SLOT_COUNT, crippled);
-        if (c == DetachedAfterUse) {
+        if (usedFirst) {
             mod.giveFuncs(host.table());
             mapStart();
             mod.giveFuncs(nullptr);
-        } else if (c == NoClock || c == NoMaxClients) {
-            crippled[c == NoClock ? SLOT_pTime : SLOT_pMaxClients] = nullptr;
-            mod.giveFuncs(crippled);
         }
         host.clearRecords();
         mod.mapInit();
@@ -137,21 +135,110 @@ TEST_F(ModuleTest, EntryPointsDoNothingWithoutAUsableTable)
         EXPECT_EQ(host.argvCalls(), 0);
         EXPECT_TRUE(host.effects().empty());
         EXPECT_TRUE(host.randomCalls().empty());
+        EXPECT_TRUE(host.precacheCalls().empty());
     }
 }
 
-TEST_F(ModuleTest, ReloadingGivesAFreshModule)
+// The slots the module reads or calls, numbered as the host's contract
+// numbers them.  Stated here, apart from the module's own list, so that a
+// slot dropped from that list keeps its case below.
+struct UsedSlot {
+    const char *name;
+    int slot;
+    bool service;  // a function, not a data pointer
+};
+
+const UsedSlot kUsedSlots[] = {
+    {"pTime", 0, false},          {"pMaxClients", 1, false},   {"GetTag", 2, true},
+    {"CmdArgv", 6, true},         {"EntIndex", 7, true},       {"EntByIndex", 8, true},
+    {"ClientPrint", 12, true},    {"CvarGetFloat", 17, true},  {"CvarSetFloat", 19, true},
+    {"IsClient", 23, true},       {"HasAccess", 25, true},     {"GiveItem", 26, true},
+    {"RunCommand", 32, true},     {"MessageBegin", 52, true},  {"MessageEnd", 53, true},
+    {"WriteByte", 54, true},      {"WriteShort", 56, true},    {"WriteString", 60, true},
+    {"PrecacheModel", 62, true},  {"RandomLong", 66, true},    {"UserMsgId", 67, true},
+};
+
+// Services called through a recording table, in order.
+std::vector<int> slotCalls;
+
+struct RecordSlot {
+    explicit RecordSlot(int slot) { slotCalls.push_back(slot); }
+};
+
+// Every entry point, every event's start, hold and end, and each kind of
+// command: accepted, without access, and not "say".
+void RunEverything(ModuleTest &t)
 {
-    startByClock(1);
-    ASSERT_EQ(lastText(), "Random event: Low grav");
-    mod.unload();
-    ASSERT_TRUE(mod.load(QV_MODULE_PATH)) << mod.error();
-    mod.giveFuncs(host.table());
-    host.clearRecords();
-    // A module that kept its state would end low gravity at 320.
-    runTo(330.0, 0.5);
-    EXPECT_TRUE(host.effects().empty());
-    EXPECT_TRUE(host.randomCalls().empty());
+    t.mod.gameDLLInit();
+    t.mod.clientConnect(t.host.entity(3), "player", "10.0.0.3:27005");
+    for (int n = 1; n <= 6; n++) {
+        t.host.scriptRandom({300, n});
+        t.mapStart();
+        t.runTo(330.0, 0.5);
+    }
+    t.say(1, {"kill"});
+    t.say(2, {"say", "!eventtest"});
+    t.force();
 }
+
+// The list above is exactly what the module uses: a complete run calls
+// every listed service and no other slot.
+TEST_F(ModuleTest, ACompleteRunCallsEveryListedServiceAndNoOther)
+{
+    mod.giveFuncs(hosttable::Wrap<RecordSlot>(host.table()));
+    slotCalls.clear();
+    RunEverything(*this);
+    std::set<int> listed;
+    for (const UsedSlot &u : kUsedSlots)
+        if (u.service)
+            listed.insert(u.slot);
+    EXPECT_EQ(std::set<int>(slotCalls.begin(), slotCalls.end()), listed);
+    EXPECT_TRUE(host.strayCalls().empty());
+}
+
+void PrintTo(const UsedSlot &u, std::ostream *os) { *os << u.name << " (slot " << u.slot << ")"; }
+
+// Hands over a complete table but for `u`, runs everything, then hands over
+// the complete table.  Exits 0 if the first table was refused and the second
+// taken; a module that took the first exits 1, or dies calling through the
+// null slot.
+[[noreturn]] void RunOnTableWithout(ModuleTest &t, const UsedSlot &u)
+{
+    void *table[HOST_SLOT_COUNT];
+    void **recorded = hosttable::Wrap<RecordSlot>(t.host.table());
+    std::copy(recorded, recorded + HOST_SLOT_COUNT, table);
+    table[u.slot] = nullptr;
+    t.mod.giveFuncs(table);
+    slotCalls.clear();
+    t.host.clearRecords();
+    RunEverything(t);
+    if (!slotCalls.empty() || !t.host.effects().empty() || !t.host.randomCalls().empty() ||
+        !t.host.precacheCalls().empty() || t.host.argvCalls() != 0) {
+        std::fprintf(stderr, "a table without %s was used (first service called: slot %d)\n", u.name,
+                     slotCalls.empty() ? -1 : slotCalls[0]);
+        std::_Exit(1);
+    }
+    t.mod.giveFuncs(t.host.table());
+    t.mapStart();
+    if (t.host.precacheCalls().size() != 1) {
+        std::fprintf(stderr, "a complete table after one without %s was not taken\n", u.name);
+        std::_Exit(2);
+    }
+    std::_Exit(0);
+}
+
+class NullSlotDeathTest : public ModuleTest, public ::testing::WithParamInterface<UsedSlot> {};
+
+// A table with null in any slot the module uses is refused whole, even after
+// a complete one: every entry point then touches nothing until a complete
+// table comes again.  The run is in a child process, so a module that
+// crashes on the null slot fails this case alone.
+TEST_P(NullSlotDeathTest, TableIsRefusedUntilACompleteOneComes)
+{
+    EXPECT_EXIT(RunOnTableWithout(*this, GetParam()), ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, NullSlotDeathTest, ::testing::ValuesIn(kUsedSlots),
+                         [](const ::testing::TestParamInfo<UsedSlot> &i) { return std::string(i.param.name); });
 
 }  // namespace

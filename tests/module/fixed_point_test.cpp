@@ -1,7 +1,7 @@
-// fixed_point_test.cpp: the float-to-fixed conversions behind every time, position and strength field.
+// fixed_point_test.cpp: the float-to-fixed conversions behind every time, position and strength field, and the fade's colour bytes.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <limits>
 
 #include "effects.h"
@@ -55,24 +55,82 @@ TEST(FixedPoint, TruncatesAndClampsEveryValue)
     }
 }
 
-// Every in-range product gives exactly its truncation.  The reference goes
-// through volatile floats so that x87's wider registers cannot round it
-// differently from the float the module computes.
-TEST(FixedPoint, InRangeResultsAreThePlainTruncation)
+// A sweep over every value that is a whole number of eighths once scaled,
+// from past the signed low bound to past the unsigned high bound, at each
+// scale the messages use.  The scales are powers of two, so the value and
+// its product are exact floats, and the expected field is worked out in
+// integers: eighths / 8 truncates toward zero, then the bounds clamp.
+TEST(FixedPoint, EveryScaledEighthTruncatesTowardZeroAndClamps)
 {
-    for (int i = -1460; i <= 1460; i++) {
-        volatile float v = static_cast<float>(i) * 0.0137f;
-        for (float scale : {256.0f, 4096.0f, 8192.0f}) {
-            volatile float p = v * scale;
-            int t = static_cast<int>(std::trunc(p));
-            if (t >= 0 && t <= 65535) {
-                ASSERT_EQ(FixedUnsigned16(v, scale), t) << v << " x " << scale;
-            }
-            if (t >= -32768 && t <= 32767) {
-                ASSERT_EQ(FixedSigned16(v, scale), t) << v << " x " << scale;
-            }
+    const long kLow = -8L * 32770, kHigh = 8L * 65537;
+    for (float scale : {256.0f, 4096.0f, 8192.0f}) {
+        for (long eighths = kLow; eighths <= kHigh; eighths++) {
+            const float value = static_cast<float>(eighths) / (8.0f * scale);
+            const long whole = eighths / 8;
+            const long expectUnsigned = std::min(std::max(whole, 0L), 65535L);
+            const long expectSigned = std::min(std::max(whole, -32768L), 32767L);
+            ASSERT_EQ(FixedUnsigned16(value, scale), expectUnsigned) << eighths << "/8 at " << scale;
+            ASSERT_EQ(FixedSigned16(value, scale), expectSigned) << eighths << "/8 at " << scale;
         }
     }
+}
+
+struct ColourCase {
+    float component;
+    int byte;
+};
+
+// The fade's colour bytes keep the low 8 bits of the component truncated
+// toward zero, for every value in int range; beyond it the nearest int's.
+const ColourCase kColours[] = {
+    {0.0f, 0},
+    {255.0f, 255},
+    {255.9f, 255},
+    {256.0f, 0},
+    {300.7f, 44},           // 300 = 0x12c
+    {-1.5f, 255},           // -1 = 0x...ff
+    {-0.9f, 0},             // toward zero, not down
+    {-255.5f, 1},           // -255 = 0x...01
+    {-256.0f, 0},
+    {65535.5f, 255},
+    {70000.0f, 0x70},       // 70000 = 0x11170
+    {-40000.0f, 0xc0},      // -40000 = 0x...63c0
+    {1e9f, 0x00},           // 1000000000 = 0x3b9aca00
+    {2147483520.0f, 0x80},  // the largest float below 2^31: 0x7fffff80
+    {-2147483648.0f, 0x00}, // INT_MIN itself
+    {2147483648.0f, 0xff},  // 2^31: clamped to INT_MAX, 0x7fffffff
+    {-3e9f, 0x00},          // clamped to INT_MIN, 0x80000000
+    {kInf, 0xff},
+    {-kInf, 0x00},
+    {kNaN, 0},
+};
+
+TEST(FadeBuild, ColourBytesAreTheLowBitsOfTheTruncatedComponent)
+{
+    for (const ColourCase &c : kColours) {
+        SCOPED_TRACE(::testing::Message() << "component " << c.component);
+        for (int i = 0; i < 3; i++) {
+            float colour[3] = {7.0f, 7.0f, 7.0f};
+            colour[i] = c.component;
+            FadeRecord record{};
+            FadeBuild(&record, colour, 0.0f, 0.0f, 0, 0);
+            const int bytes[3] = {record.r, record.g, record.b};
+            for (int k = 0; k < 3; k++)
+                EXPECT_EQ(bytes[k], k == i ? c.byte : 7) << "component " << k;
+        }
+    }
+}
+
+TEST(FadeBuild, AlphaKeepsItsLow8BitsAndFlagsTheirLow16)
+{
+    const float black[3] = {0.0f, 0.0f, 0.0f};
+    FadeRecord record{};
+    FadeBuild(&record, black, 0.0f, 0.0f, 0x1ff, 0x12345);
+    EXPECT_EQ(record.a, 0xff);
+    EXPECT_EQ(record.fadeFlags, 0x2345);
+    FadeBuild(&record, black, 0.0f, 0.0f, -1, 0xffff);
+    EXPECT_EQ(record.a, 0xff);
+    EXPECT_EQ(record.fadeFlags, -1);  // the 16 bits as a signed short
 }
 
 }  // namespace

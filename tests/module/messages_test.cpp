@@ -118,8 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "TE_KILLBEAM", MSG_ALL, TempEntity, 0, {99, 0x01, 0x00}}),
     [](const ::testing::TestParamInfo<WireCase> &i) { return std::string(i.param.label); });
 
-// Each user message asks for its id at every send, with its payload size:
-// nothing is cached.
+// Each user message asks for its id at every send, with the payload size a
+// client reads: three shorts for a shake, three shorts and four bytes for a
+// fade.  Nothing is cached.
 TEST_F(ModuleTest, UserMessageIdsAreAskedAtEverySendWithTheirSize)
 {
     for (int n : {3, 4}) {  // earthquake, colored view
@@ -132,9 +133,12 @@ TEST_F(ModuleTest, UserMessageIdsAreAskedAtEverySendWithTheirSize)
         if (m.type != SVC_TEMPENTITY)
             userMessages++;
     EXPECT_EQ(userMessages, 1u + 2u * 12u);  // one shake; two fades to each client
-    ASSERT_EQ(host.userMsgIdCalls().size(), userMessages);
+    std::vector<std::pair<std::string, int>> asked;
     for (const auto &c : host.userMsgIdCalls())
-        EXPECT_EQ(c.size, host.userMsgs().at(c.name).size) << c.name;
+        asked.emplace_back(c.name, c.size);
+    std::vector<std::pair<std::string, int>> expected{{"ScreenShake", 6}};
+    expected.insert(expected.end(), 2 * 12, {"ScreenFade", 10});
+    EXPECT_EQ(asked, expected);
     expectNoFramingErrors();
 }
 

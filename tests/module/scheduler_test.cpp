@@ -1,5 +1,6 @@
 // scheduler_test.cpp: when events start, hold and end, forcing, and map changes.
 #include <algorithm>
+#include <limits>
 
 #include "fixture.h"
 
@@ -51,33 +52,43 @@ TEST_F(ModuleTest, EventEndsInTheFirstFrameAtOrAfterItsEndAndTheNextStartCountsF
     EXPECT_EQ(lastText(), "Random event: All players have trail");
 }
 
-TEST_F(ModuleTest, RandomPauseIsAlwaysWithinItsBoundsOverManyEvents)
+// Over many events from the seeded random source, with a frame every 0.5 s:
+// every pause is drawn from [300, 420] and used as drawn, the next start
+// coming in exactly the frame that many seconds after the frame that drew
+// it (the answers are whole seconds, so that frame exists).
+TEST_F(ModuleTest, EveryStartComesTheDrawnPauseAfterTheFrameThatDrewIt)
 {
-    // The real seeded random source, a frame every 0.5 s: every gap from an end
-    // frame to the next start lies in [300, 420] plus at most one frame.
     host.seed(7);
     mapStart();
-    std::size_t seen = 0;
-    double lastEnd = -1;
-    for (int i = 1; i <= 20000 && seen < 12; i++) {
-        float now = static_cast<float>(i) * 0.5f;
-        std::size_t before = host.randomCalls().size();
+    ASSERT_EQ(host.randomCalls().size(), 1u);
+    const double kNoStart = std::numeric_limits<double>::infinity();
+    double nextStart = host.randomCalls()[0].answer;  // the map's first start counts from 0
+    int starts = 0;
+    for (int i = 1; i <= 40000 && starts < 12; i++) {
+        const float now = static_cast<float>(i) * 0.5f;
+        const std::size_t before = host.randomCalls().size();
         frame(now);
-        for (std::size_t k = before; k < host.randomCalls().size(); k++) {
-            const auto &c = host.randomCalls()[k];
+        const auto &calls = host.randomCalls();
+        if (calls.size() == before) {
+            ASSERT_LT(now, nextStart) << "no start in the frame of the drawn time";
+            continue;
+        }
+        // A start draws the event first; trails and weapons draw more.
+        if (calls[before].low == 1 && calls[before].high == 6) {
+            EXPECT_EQ(now, nextStart);
+            nextStart = kNoStart;  // until the end draws the next pause
+            starts++;
+        }
+        for (std::size_t k = before; k < calls.size(); k++) {
+            const auto &c = calls[k];
             if (c.low == 300) {
-                EXPECT_GE(c.answer, 300);
-                EXPECT_LE(c.answer, 420);
-                lastEnd = now;
-            } else if (c.low == 1 && c.high == 6 && lastEnd >= 0 && k == before) {
-                double gap = now - lastEnd;
-                EXPECT_GE(gap, 300.0);
-                EXPECT_LE(gap, 420.5);
-                seen++;
+                ASSERT_EQ(c.high, 420);
+                ASSERT_EQ(k, calls.size() - 1) << "the pause is the end frame's last draw";
+                nextStart = now + c.answer;
             }
         }
     }
-    EXPECT_GE(seen, 10u);
+    EXPECT_EQ(starts, 12);
     expectNoFramingErrors();
 }
 
@@ -85,6 +96,7 @@ TEST_F(ModuleTest, NothingStartsBeforeTheFirstMapStartButForcingWorksAndRandomSt
 {
     runTo(1000.0, 1.0);
     EXPECT_TRUE(host.effects().empty());
+    EXPECT_TRUE(host.randomCalls().empty());
     host.setTime(1000.0f);
     force();
     EXPECT_EQ(firstText(), "Random event: Random Weapon!");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host_table.h"
 #include "qvsim/invariants.h"
 #include "qvsim/sim_host.h"
 #include "qvsim/wire.h"
@@ -28,10 +29,7 @@ struct Script {
         for (int n = 1; n <= 4; ++n) host.setSlot(n, qvsim::SlotKind::Client);
     }
 
-    template <typename Fn>
-    Fn slot(int n) {
-        return reinterpret_cast<Fn>(host.table()[n]);
-    }
+    hosttable::Functions slots() { return hosttable::Read(host.table()); }
     void call(Call c, float t, const std::function<void()> &body) {
         host.setTime(t);
         check.begin(c);
@@ -43,18 +41,18 @@ struct Script {
 
     int draw(int low, int high, int answer) {
         host.scriptRandom(answer);
-        return slot<HostRandomLongFn>(SLOT_RandomLong)(low, high);
+        return slots().RandomLong(low, high);
     }
     void mapStart(int firstStart) {
         call(Call::MapStart, 0.0f, [&] { draw(300, 420, firstStart); });
     }
     void begin(int dest, int type, EntityHandle e = nullptr) {
-        slot<HostMessageBeginFn>(SLOT_MessageBegin)(dest, type, nullptr, e);
+        slots().MessageBegin(dest, type, nullptr, e);
     }
-    void end() { slot<HostMessageEndFn>(SLOT_MessageEnd)(); }
-    void byte(int v) { slot<HostWriteByteFn>(SLOT_WriteByte)(v); }
-    void shortv(int v) { slot<HostWriteShortFn>(SLOT_WriteShort)(v); }
-    void string(const char *s) { slot<HostWriteStringFn>(SLOT_WriteString)(s); }
+    void end() { slots().MessageEnd(); }
+    void byte(int v) { slots().WriteByte(v); }
+    void shortv(int v) { slots().WriteShort(v); }
+    void string(const char *s) { slots().WriteString(s); }
     void announce(const std::string &text) {
         begin(MSG_ALL, SVC_TEMPENTITY);
         byte(TE_TEXTMESSAGE);
@@ -81,12 +79,12 @@ struct Script {
     void beam(int dest, EntityHandle e = nullptr) {
         tempEntity(dest, {TE_BEAMFOLLOW, 1, 0, 1, 0, 150, 10, 12, 34, 56, 200}, e);
     }
-    void setCvar(const char *name, float v) { slot<HostCvarSetFloatFn>(SLOT_CvarSetFloat)(name, v); }
+    void setCvar(const char *name, float v) { slots().CvarSetFloat(name, v); }
     void print(int n, const std::string &line, int where = HUD_PRINTTALK) {
-        slot<HostClientPrintFn>(SLOT_ClientPrint)(host.entity(n), where, line.c_str());
+        slots().ClientPrint(host.entity(n), where, line.c_str());
     }
-    void give(int n, const char *item) { slot<HostGiveItemFn>(SLOT_GiveItem)(host.entity(n), item); }
-    void console(const char *line) { slot<HostRunCommandFn>(SLOT_RunCommand)(line); }
+    void give(int n, const char *item) { slots().GiveItem(host.entity(n), item); }
+    void console(const char *line) { slots().RunCommand(line); }
 
     // Sound pieces of the module's behaviour to build a case on.
     void lowGravAt(float t) {

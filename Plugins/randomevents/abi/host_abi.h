@@ -4,9 +4,9 @@
  * are data pointers, every other slot the module uses holds a plain C
  * function in the platform's default calling convention.  Slot numbers are
  * the host's and never move: append, never renumber.  Both sides include
- * this header; the module reaches the slots only through host.h.  The
- * numbers that travel on the wire (message kinds, destinations, sizes) are
- * not part of this contract: each side states them on its own.
+ * this header; in the module only host.h and host.cpp touch the slots.
+ * The numbers that travel on the wire (message kinds, destinations, sizes)
+ * are not part of this contract: each side states them on its own.
  */
 #ifndef QUORVEX_HOST_ABI_H
 #define QUORVEX_HOST_ABI_H
@@ -65,6 +65,30 @@ typedef void (*HostWriteStringFn)(const char *text);
 typedef int (*HostPrecacheModelFn)(const char *path);
 typedef int (*HostRandomLongFn)(int low, int high);
 typedef int (*HostUserMsgIdFn)(const char *name, int payloadBytes);
+
+/* Every function slot above with its type, for code that walks the table:
+ * X(name, type) once per slot, SLOT_##name its number.  A new service is
+ * appended here as well as above. */
+#define HOST_FUNCTION_SLOTS(X)                                                                     \
+    X(GetTag, HostGetTagFn)                                                                        \
+    X(CmdArgv, HostCmdArgvFn)                                                                      \
+    X(EntIndex, HostEntIndexFn)                                                                    \
+    X(EntByIndex, HostEntByIndexFn)                                                                \
+    X(ClientPrint, HostClientPrintFn)                                                              \
+    X(CvarGetFloat, HostCvarGetFloatFn)                                                            \
+    X(CvarSetFloat, HostCvarSetFloatFn)                                                            \
+    X(IsClient, HostIsClientFn)                                                                    \
+    X(HasAccess, HostHasAccessFn)                                                                  \
+    X(GiveItem, HostGiveItemFn)                                                                    \
+    X(RunCommand, HostRunCommandFn)                                                                \
+    X(MessageBegin, HostMessageBeginFn)                                                            \
+    X(MessageEnd, HostMessageEndFn)                                                                \
+    X(WriteByte, HostWriteByteFn)                                                                  \
+    X(WriteShort, HostWriteShortFn)                                                                \
+    X(WriteString, HostWriteStringFn)                                                              \
+    X(PrecacheModel, HostPrecacheModelFn)                                                          \
+    X(RandomLong, HostRandomLongFn)                                                                \
+    X(UserMsgId, HostUserMsgIdFn)
 
 /* The module's exports, found by the host by these names. */
 #define QV_EXPORT_DFGiveFuncs "DFGiveFuncs"
