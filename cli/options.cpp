@@ -2,8 +2,7 @@
 #include "options.h"
 
 #include "numbers.h"
-
-#include <unistd.h>
+#include "platform.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -292,9 +291,8 @@ bool checkOptions(Options &opts, std::string &error) {
         return false;
     }
     if (!opts.timeline.empty()) {
-        const std::size_t slash = opts.timeline.rfind('/');
-        const std::string dir = slash == std::string::npos ? "." : opts.timeline.substr(0, slash + 1);
-        if (access(dir.c_str(), W_OK | X_OK) != 0) {
+        const std::string dir = directoryOf(opts.timeline);
+        if (!directoryWritable(dir)) {
             error = "--timeline: cannot write into directory " + dir;
             return false;
         }

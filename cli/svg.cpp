@@ -2,15 +2,10 @@
 #include "svg.h"
 
 #include "numbers.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace qvcli {
 
@@ -152,29 +147,7 @@ std::string TimelinePicture::render() const {
 }
 
 bool TimelinePicture::write(const std::string &path, std::string &error) const {
-    const std::string text = render();
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot create a file beside " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    // mkstemp makes the file private; a picture is for anyone to read.
-    const bool ok = done == text.size() && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
-    const int saved = errno;
-    if (close(fd) != 0 || !ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(ok ? errno : saved);
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return replaceFile(path, render(), error);
 }
 
 }  // namespace qvcli
