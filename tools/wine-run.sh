@@ -10,6 +10,11 @@ set -u
 [ $# -ge 2 ] || { echo "usage: wine-run.sh DIR win64|win32 PROGRAM [ARGS...] | DIR stop" >&2; exit 2; }
 dir=$1 arch=$2
 shift 2
+# Wine takes only an absolute prefix.
+case $dir in
+/*) ;;
+*) dir=$(pwd)/$dir ;;
+esac
 
 export WINEPREFIX="$dir/prefix"
 export WINEDEBUG=-all
