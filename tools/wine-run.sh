@@ -40,14 +40,15 @@ esac
 
 # The first program makes the prefix, with its messages in DIR/boot.log; a
 # lock keeps programs started side by side from making it twice.
-if [ ! -e "$dir/ready" ]; then
+ready="$WINEPREFIX/.made-by-wine-run"
+if [ ! -e "$ready" ]; then
     mkdir -p "$dir/home" "$dir/tmp" || exit 2
     exec 9>"$dir/lock"
     command -v flock >/dev/null && flock 9
-    if [ ! -e "$dir/ready" ]; then
+    if [ ! -e "$ready" ]; then
         rm -rf "$WINEPREFIX"
         if WINEARCH=$arch "$wine" wineboot --init >"$dir/boot.log" 2>&1; then
-            : >"$dir/ready"
+            : >"$ready"
         else
             echo "wine-run.sh: cannot make a $arch Wine prefix in $WINEPREFIX (see $dir/boot.log)" >&2
             exit 2
