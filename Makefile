@@ -7,7 +7,7 @@ FUZZ_TARGETS := commands host
 FUZZ_SECONDS ?= 300
 FUZZ_TEST_SECONDS ?= 30
 
-.PHONY: all help deps deps-core deps-cross deps-fuzz deps-bench configure build run test test-native test-asan test-i386 test-windows \
+.PHONY: all help deps deps-core deps-cross deps-fuzz deps-bench deps-wine configure build run test test-native test-asan test-i386 test-windows \
 	fuzz-build test-fuzz fuzz bench package clean
 
 all: build
@@ -28,7 +28,7 @@ deps-core:
 deps: deps-core
 	@sh tools/ensure-deps.sh test
 
-deps-cross deps-fuzz deps-bench: deps-%: deps
+deps-cross deps-fuzz deps-bench deps-wine: deps-%: deps
 	@sh tools/ensure-deps.sh $*
 
 # Every target but `run` builds the tests too, turning them on in a build
@@ -48,8 +48,7 @@ run: deps-core
 
 # Everything, in this order: the native suite; the whole suite again under
 # ASan + UBSan (no recovery); each fuzz target for a bounded time; the whole
-# suite against the 32-bit module servers load; the Windows DLLs, each
-# checked as a file.
+# suite against the 32-bit module servers load; the Windows suites under Wine.
 test: test-native test-asan test-fuzz test-i386 test-windows
 
 test-native: build
@@ -64,10 +63,35 @@ test-asan test-i386: test-%:
 test-asan: deps
 test-i386: deps-cross
 
-test-windows: deps-cross
-	for p in mingw32 mingw64; do \
-		cmake --preset $$p && cmake --build --preset $$p -j $(JOBS) && ctest --preset $$p || exit 1; \
-	done
+# The Windows builds, each suite against the DLL that ships, under Wine in a
+# prefix inside its build tree (stopped afterwards, so nothing outlives the
+# run): the x86-64 one always, under wine64; the x86 one under wine32 only
+# where this kernel runs 32-bit x86 programs (tools/runs-i386.sh), since
+# wine32 is one.  QV_I386_RUN=qemu acts as if the kernel could not.  Where it
+# cannot, the x86 DLL is built and checked as a file, and one line says so.
+QV_I386_RUN ?=
+ifeq ($(QV_I386_RUN),qemu)
+WIN32_SKIP_REASON := QV_I386_RUN=qemu stands for a kernel that cannot run 32-bit x86 programs, and wine32 needs one
+else
+WIN32_SKIP_REASON := this kernel cannot run 32-bit x86 programs, so wine32 cannot either
+endif
+
+test-windows: deps-cross deps-wine
+	cmake --preset mingw64
+	cmake --build --preset mingw64 -j $(JOBS)
+	ctest --preset mingw64 -j $(JOBS); s=$$?; sh tools/wine-run.sh build/mingw64/wine stop; exit $$s
+	cmake --preset mingw32
+	@if [ "$(QV_I386_RUN)" != qemu ] && sh tools/runs-i386.sh; then \
+		set -x; \
+		cmake --build --preset mingw32 -j $(JOBS) || exit 1; \
+		ctest --preset mingw32 -j $(JOBS); s=$$?; sh tools/wine-run.sh build/mingw32/wine stop; exit $$s; \
+	else \
+		set -x; \
+		cmake --build --preset mingw32 -j $(JOBS) --target Quorvex_PLG release-archive || exit 1; \
+		ctest --preset mingw32 -R '^binary\.' -LE wine || exit 1; \
+		{ set +x; } 2>/dev/null; \
+		echo "test-windows: x86 Windows suite not run: $(WIN32_SKIP_REASON); the x86 DLL was built and checked as a file only"; \
+	fi
 
 fuzz-build: deps-fuzz
 	cmake --preset fuzz

@@ -1,6 +1,4 @@
 // main.cpp: quorvex-sim's entry: reads options and scenario, loads the module, runs, picks the exit status.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +9,7 @@
 
 #include "jsonl_output.h"
 #include "options.h"
+#include "platform.h"
 #include "qvsim/module.h"
 #include "run.h"
 #include "scenario.h"
@@ -30,17 +29,7 @@ int fail(const std::string &message, bool usage = false) {
 }
 
 // The module built next to this program.
-std::string defaultPlugin() {
-    std::string dir = ".";
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        const std::string exe(self, static_cast<std::size_t>(n));
-        const std::size_t slash = exe.rfind('/');
-        if (slash != std::string::npos) dir = exe.substr(0, slash);
-    }
-    return dir + "/" + QV_MODULE_FILE;
-}
+std::string defaultPlugin() { return qvcli::programDirectory() + QV_MODULE_FILE; }
 
 }  // namespace
 

@@ -41,7 +41,13 @@ void Tally::effect(const Stamp &, const EffectNote &n) {
 
 namespace {
 
-std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// MinGW's C99 printf is checked as gnu_printf; a plain printf there means msvcrt's.
+#ifdef __MINGW_PRINTF_FORMAT
+#define QV_PRINTF_FORMAT __MINGW_PRINTF_FORMAT
+#else
+#define QV_PRINTF_FORMAT printf
+#endif
+std::string format(const char *fmt, ...) __attribute__((format(QV_PRINTF_FORMAT, 1, 2)));
 
 std::string format(const char *fmt, ...) {
     char buf[512];

@@ -2,15 +2,10 @@
 #include "svg.h"
 
 #include "numbers.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace qvcli {
 
@@ -152,59 +147,13 @@ std::string TimelinePicture::render() const {
 }
 
 bool TimelinePicture::create(const std::string &path, std::string &error) {
-    discard();
-    // rename() cannot put a file in a directory's place; say so now, not after the run.
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = "--timeline: " + path + " is a directory";
-        return false;
-    }
-    std::string temp = path + ".XXXXXX";
-    fd_ = mkstemp(temp.data());
-    if (fd_ < 0) {
-        error = "--timeline: cannot create a file beside " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    path_ = path;
-    temp_ = temp;
-    return true;
+    if (createBeside(path, file_, error)) return true;
+    error = "--timeline: " + error;
+    return false;
 }
 
-bool TimelinePicture::write(std::string &error) {
-    const std::string text = render();
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    // mkstemp makes the file private; a picture is for anyone to read.
-    bool ok = done == text.size() && fchmod(fd_, 0644) == 0 && fsync(fd_) == 0;
-    int saved = errno;
-    if (close(fd_) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    fd_ = -1;
-    if (ok && std::rename(temp_.c_str(), path_.c_str()) != 0) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
-        error = "cannot write " + path_ + ": " + std::strerror(saved);
-        discard();
-        return false;
-    }
-    temp_.clear();
-    return true;
-}
+bool TimelinePicture::write(std::string &error) { return commitFile(file_, render(), error); }
 
-void TimelinePicture::discard() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-    if (!temp_.empty()) unlink(temp_.c_str());
-    temp_.clear();
-}
+void TimelinePicture::discard() { discardFile(file_); }
 
 }  // namespace qvcli

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform.h"
 #include "sink.h"
 
 namespace qvcli {
@@ -39,8 +40,7 @@ public:
     void discard();
 
 private:
-    std::string path_, temp_;
-    int fd_ = -1;
+    PendingFile file_;
     std::vector<Bar> bars_;
     std::vector<float> mapLengths_;
     std::string title_;

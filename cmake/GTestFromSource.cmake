@@ -1,5 +1,5 @@
 # GTestFromSource.cmake: GoogleTest and GoogleMock built from Debian's sources,
-# for a target (i386) that the packaged 64-bit libraries cannot serve.
+# for a target (i386, Windows) that the packaged 64-bit libraries cannot serve.
 set(QV_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources to build for this target")
 if(NOT EXISTS ${QV_GTEST_SOURCE_DIR}/CMakeLists.txt)
     message(FATAL_ERROR "No GoogleTest sources in ${QV_GTEST_SOURCE_DIR} (Debian package googletest)")

@@ -1,6 +1,6 @@
 #!/bin/sh
 # ensure-deps.sh: installs the Debian packages a build needs, when missing and running as root.
-# Usage: ensure-deps.sh [GROUP...]   groups: core test cross fuzz bench (default: all of them)
+# Usage: ensure-deps.sh [GROUP...]   groups: core test cross fuzz bench wine (default: all of them)
 set -eu
 
 # The one list of what the project installs, by what needs it.
@@ -14,8 +14,10 @@ cross="g++-multilib g++-mingw-w64-i686 g++-mingw-w64-x86-64 zip unzip"
 fuzz="clang-14 libclang-rt-14-dev llvm-14"
 # Instruction counts.
 bench="valgrind"
+# The Windows suites, run under Wine.
+wine="wine wine64"
 
-[ $# -gt 0 ] || set -- core test cross fuzz bench
+[ $# -gt 0 ] || set -- core test cross fuzz bench wine
 packages=""
 for group in "$@"; do
     case $group in
@@ -24,7 +26,8 @@ for group in "$@"; do
     cross) packages="$packages $cross" ;;
     fuzz) packages="$packages $fuzz" ;;
     bench) packages="$packages $bench" ;;
-    *) echo "ensure-deps: unknown group '$group' (core, test, cross, fuzz, bench)" >&2; exit 2 ;;
+    wine) packages="$packages $wine" ;;
+    *) echo "ensure-deps: unknown group '$group' (core, test, cross, fuzz, bench, wine)" >&2; exit 2 ;;
     esac
 done
 

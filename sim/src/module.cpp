@@ -1,61 +1,23 @@
 // module.cpp: loads a built module with the system loader and finds its six entry points.
 #include "qvsim/module.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
+
+#include "system_loader.h"
 
 namespace qvsim {
 
 namespace {
 
-std::string loaderReason() {
-    const char *why = dlerror();
-    return why ? why : "unknown reason";
-}
-
-// A path without a slash would make the loader search the library path.
-std::string asFilePath(const std::string &path) {
-    return path.find('/') == std::string::npos ? "./" + path : path;
-}
-
-// True when the file is already mapped into the process, so loading it
-// again would hand back the old instance and its state.
-bool stillMapped(const std::string &file) {
-    void *h = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
-    if (h == nullptr) return false;
-    dlclose(h);
-    return true;
-}
-
-// Copies the file to a new name in the temporary directory; returns the
-// copy's path, or "" with `why` set.
-std::string privateCopy(const std::string &file, std::string &why) {
-    std::string name = (std::filesystem::temp_directory_path() / "qvsim-module-XXXXXX").string();
-    const int fd = mkstemp(name.data());
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return "";
-    }
-    close(fd);
-    std::error_code ec;
-    std::filesystem::copy_file(file, name, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-        why = ec.message();
-        std::filesystem::remove(name, ec);
-        return "";
-    }
-    return name;
-}
-
-// dlsym hands back data pointers; the exports are functions.
+// The loader hands back a generic function pointer; each export has its own type.
 template <typename Fn>
 Fn resolve(void *handle, const char *name) {
-    return reinterpret_cast<Fn>(dlsym(handle, name));
+    return reinterpret_cast<Fn>(sysload::find(handle, name));
+}
+
+void removeFile(const std::string &file) {
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
 }
 
 }  // namespace
@@ -66,12 +28,12 @@ bool Module::load(const std::string &path) {
     unload();
     error_.clear();
     path_ = path;
-    std::string file = asFilePath(path);
+    std::string file = sysload::filePath(path);
 
     bool copied = false;
-    if (stillMapped(file)) {
+    if (sysload::alreadyLoaded(file)) {
         std::string why;
-        std::string copy = privateCopy(file, why);
+        std::string copy = sysload::privateCopy(file, why);
         if (copy.empty()) {
             error_ = "cannot copy module " + path + " for a fresh load: " + why;
             return false;
@@ -80,15 +42,16 @@ bool Module::load(const std::string &path) {
         copied = true;
     }
 
-    dlerror();
-    handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    // The mapping outlives the name, so a copy is removed at once.
-    if (copied) {
-        std::error_code ec;
-        std::filesystem::remove(file, ec);
-    }
+    std::string why;
+    handle_ = sysload::open(file, why);
+    // Where the mapping outlives the name, a copy is removed at once;
+    // elsewhere when the module is freed.
+    if (copied && (handle_ == nullptr || sysload::kRemoveWhileLoaded))
+        removeFile(file);
+    else if (copied)
+        copy_ = file;
     if (handle_ == nullptr) {
-        error_ = "cannot load module " + path + ": " + loaderReason();
+        error_ = "cannot load module " + path + ": " + why;
         return false;
     }
     loadedFrom_ = file;
@@ -126,8 +89,10 @@ void Module::unload() {
     think = nullptr;
     clientConnect = nullptr;
     clientCommand = nullptr;
-    if (handle_ != nullptr) dlclose(handle_);
+    if (handle_ != nullptr) sysload::close(handle_);
     handle_ = nullptr;
+    if (!copy_.empty()) removeFile(copy_);
+    copy_.clear();
     loadedFrom_.clear();
 }
 

@@ -6,7 +6,12 @@
 // a host built by a current compiler assumes (movaps on such a local faults
 // otherwise).  A control entry point built here without realignment shows
 // that the trampoline does misalign the stack and that the check sees it.
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -19,14 +24,25 @@
 #error "the misaligned-stack test is for the 32-bit x86 build"
 #endif
 
+// ELF marks the trampoline as a sized function; COFF has no such directives.
+#ifdef _WIN32
+#define FUNCTION_TYPE(name) ""
+#define FUNCTION_SIZE(name) ""
+#else
+#define FUNCTION_TYPE(name) "    .type " name ", @function\n"
+#define FUNCTION_SIZE(name) "    .size " name ", .-" name "\n"
+#endif
+
 // Calls fn(a0, a1, a2) with esp at `skew` bytes past a 16-byte boundary at the
 // call instruction (the i386 ABI wants 0 there).  cdecl: extra arguments are
-// harmless to a callee that takes fewer.
-extern "C" int CallWithSkew(const void *fn, int skew, std::uintptr_t a0, std::uintptr_t a1, std::uintptr_t a2);
+// harmless to a callee that takes fewer.  The assembler name is given, since
+// 32-bit Windows would prefix an underscore.
+extern "C" int CallWithSkew(const void *fn, int skew, std::uintptr_t a0, std::uintptr_t a1, std::uintptr_t a2)
+    asm("CallWithSkew");
 asm(R"(
     .text
     .globl CallWithSkew
-    .type CallWithSkew, @function
+)" FUNCTION_TYPE("CallWithSkew") R"(
 CallWithSkew:
     pushl %ebp
     movl %esp, %ebp
@@ -51,8 +67,7 @@ CallWithSkew:
     popl %ebx
     popl %ebp
     ret
-    .size CallWithSkew, .-CallWithSkew
-)");
+)" FUNCTION_SIZE("CallWithSkew"));
 
 namespace {
 
@@ -121,6 +136,32 @@ __attribute__((noinline)) void UnrealignedEntry() { RunCommand("control\n"); }
 
 int failures;
 
+// The system loader: the module by path, an export by name.
+#ifdef _WIN32
+void *OpenModule(const char *path, std::string &why)
+{
+    HMODULE m = LoadLibraryA(path);
+    if (!m)
+        why = "LoadLibrary: error " + std::to_string(GetLastError());
+    return reinterpret_cast<void *>(m);
+}
+const void *FindExport(void *m, const char *name)
+{
+    return reinterpret_cast<const void *>(GetProcAddress(static_cast<HMODULE>(m), name));
+}
+void CloseModule(void *m) { FreeLibrary(static_cast<HMODULE>(m)); }
+#else
+void *OpenModule(const char *path, std::string &why)
+{
+    void *m = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!m)
+        why = std::string("dlopen: ") + dlerror();
+    return m;
+}
+const void *FindExport(void *m, const char *name) { return dlsym(m, name); }
+void CloseModule(void *m) { dlclose(m); }
+#endif
+
 void Expect(bool ok, const std::string &what)
 {
     std::printf("%s: %s\n", ok ? "ok" : "FAIL", what.c_str());
@@ -150,16 +191,17 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s MODULE\n", argv[0]);
         return 2;
     }
-    void *module = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    std::string why;
+    void *module = OpenModule(argv[1], why);
     if (!module) {
-        std::printf("FAIL: dlopen: %s\n", dlerror());
+        std::printf("FAIL: %s\n", why.c_str());
         return 1;
     }
     const char *names[] = {QV_EXPORT_DFGiveFuncs, QV_EXPORT_GameDLLInit, QV_EXPORT_MapInit,
                            QV_EXPORT_Think, QV_EXPORT_ClientConnect, QV_EXPORT_ClientCommand};
-    void *entry[6];
+    const void *entry[6];
     for (int i = 0; i < 6; ++i) {
-        entry[i] = dlsym(module, names[i]);
+        entry[i] = FindExport(module, names[i]);
         if (!entry[i]) {
             std::printf("FAIL: no export %s\n", names[i]);
             return 1;
@@ -210,7 +252,7 @@ int main(int argc, char **argv)
         aligned(c, "plgClientCommand");
     }
 
-    dlclose(module);
+    CloseModule(module);
     std::printf("%s\n", failures ? "FAILED" : "PASS");
     return failures ? 1 : 0;
 }

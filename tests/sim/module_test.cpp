@@ -1,7 +1,13 @@
 // module_test.cpp: loading modules by path, loader errors, and fresh module state on every load.
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <dlfcn.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -24,10 +30,43 @@ const std::string counting = QVSIM_FIXTURE_COUNTING;
 const std::string nothink = QVSIM_FIXTURE_NOTHINK;
 const std::string nodelete = QVSIM_FIXTURE_NODELETE;
 
+#ifdef _WIN32
+// The loader matches loaded modules by full path.
+std::string fullPath(const std::string &path) {
+    char full[MAX_PATH];
+    const DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return n > 0 && n < sizeof full ? std::string(full, n) : path;
+}
+
+bool mapped(const std::string &path) { return GetModuleHandleA(fullPath(path).c_str()) != nullptr; }
+
+// What -z nodelete does on Linux: the module stays loaded whatever unloads it.
+void pin(const std::string &path) {
+    HMODULE h = nullptr;
+    ASSERT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN, fullPath(path).c_str(), &h));
+}
+
+unsigned long processId() { return GetCurrentProcessId(); }
+const char *const kNoSuchFile = "(error 126)";    // ERROR_MOD_NOT_FOUND
+const char *const kNotAModule = "(error 193)";    // ERROR_BAD_EXE_FORMAT
+#else
 bool mapped(const std::string &path) {
     void *h = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
     if (h) dlclose(h);
     return h != nullptr;
+}
+
+void pin(const std::string &) {}  // linked with -z nodelete
+
+unsigned long processId() { return static_cast<unsigned long>(::getpid()); }
+const char *const kNoSuchFile = "No such file or directory";
+const char *const kNotAModule = "invalid ELF header";
+#endif
+
+// The loader reports the file it mapped, which may be spelt differently.
+bool sameFile(const std::string &a, const std::string &b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec);
 }
 
 int framesSeen(Module &m) { return m.clientConnect(nullptr, "", ""); }
@@ -50,7 +89,7 @@ TEST(ModuleLoad, ResolvesAllSixAndDrivesTheTable) {
     ASSERT_TRUE(m.load(counting)) << m.error();
     EXPECT_TRUE(m.error().empty());
     EXPECT_EQ(m.path(), counting);
-    EXPECT_EQ(m.loadedFrom(), counting);
+    EXPECT_TRUE(sameFile(m.loadedFrom(), counting)) << m.loadedFrom();
 
     m.giveFuncs(host.table());
     m.gameDLLInit();
@@ -71,7 +110,7 @@ TEST(ModuleLoad, ResolvesAllSixAndDrivesTheTable) {
 }
 
 TEST(ModuleLoad, ErrorsNameTheFileAndTheReason) {
-    const auto dir = std::filesystem::temp_directory_path() / ("qvsim-module-test-" + std::to_string(::getpid()));
+    const auto dir = std::filesystem::temp_directory_path() / ("qvsim-module-test-" + std::to_string(processId()));
     std::filesystem::create_directories(dir);
     const std::string missing = (dir / "absent.so").string();
     const std::string notModule = (dir / "notes.so").string();
@@ -84,8 +123,8 @@ TEST(ModuleLoad, ErrorsNameTheFileAndTheReason) {
         std::string reason;  // else a part of the loader's reason
     };
     const Case cases[] = {
-        {missing, "", "No such file or directory"},
-        {notModule, "", "invalid ELF header"},
+        {missing, "", kNoSuchFile},
+        {notModule, "", kNotAModule},
         {nothink, "module " + nothink + " has no export plgThink", ""},
     };
     for (const Case &c : cases) {
@@ -116,6 +155,7 @@ TEST(ModuleLoad, UnloadThenLoadStartsFresh) {
         SCOPED_TRACE(path);
         Module m;
         ASSERT_TRUE(m.load(path)) << m.error();
+        if (path == nodelete) pin(path);
         m.think();
         m.think();
         m.think();
@@ -126,10 +166,17 @@ TEST(ModuleLoad, UnloadThenLoadStartsFresh) {
         EXPECT_EQ(mapped(path), path == nodelete);
         ASSERT_TRUE(m.load(path)) << m.error();
         EXPECT_EQ(framesSeen(m), 0);
-        EXPECT_EQ(m.loadedFrom() == path, path == counting);
-        EXPECT_FALSE(m.loadedFrom() != path && std::filesystem::exists(m.loadedFrom()));
+        const std::string from = m.loadedFrom();
+        EXPECT_EQ(sameFile(from, path), path == counting) << from;
+#ifndef _WIN32
+        // A mapped copy needs no name, so it is removed at once.
+        EXPECT_FALSE(!sameFile(from, path) && std::filesystem::exists(from));
+#endif
         m.think();
         EXPECT_EQ(framesSeen(m), 1);
+        m.unload();
+        EXPECT_TRUE(std::filesystem::exists(path));
+        EXPECT_FALSE(std::filesystem::exists(from) && !sameFile(from, path)) << "copy left behind: " << from;
     }
 }
 
@@ -137,7 +184,8 @@ TEST(ModuleLoad, TwoLoadsOfOneFileDoNotShareState) {
     Module a, b;
     ASSERT_TRUE(a.load(counting)) << a.error();
     ASSERT_TRUE(b.load(counting)) << b.error();
-    EXPECT_NE(b.loadedFrom(), counting);
+    EXPECT_TRUE(sameFile(a.loadedFrom(), counting)) << a.loadedFrom();
+    EXPECT_FALSE(sameFile(b.loadedFrom(), counting)) << b.loadedFrom();
     a.think();
     a.think();
     b.think();

@@ -1,4 +1,4 @@
-// module.h: loads a built module by path and resolves its six entry points.
+// module.h: loads a built module by path and resolves its six entry points (dlopen on POSIX, LoadLibrary on Windows).
 #ifndef QVSIM_MODULE_H
 #define QVSIM_MODULE_H
 
@@ -25,7 +25,8 @@ public:
     bool loaded() const { return handle_ != nullptr; }
     const std::string &error() const { return error_; }
     const std::string &path() const { return path_; }
-    // The file actually mapped: path() or the private copy.
+    // The file actually mapped: path() or the private copy.  A copy's name
+    // is removed at once where the system allows it (POSIX), else at unload.
     const std::string &loadedFrom() const { return loadedFrom_; }
 
     PlgGiveFuncsFn giveFuncs = nullptr;
@@ -40,6 +41,7 @@ private:
     std::string error_;
     std::string path_;
     std::string loadedFrom_;
+    std::string copy_;  // a private copy to remove once the module is freed
 };
 
 }  // namespace qvsim

@@ -1,0 +1,37 @@
+// platform.h: what quorvex-sim asks of the operating system: its own directory, and replacing a file in one step.
+#ifndef QVCLI_PLATFORM_H
+#define QVCLI_PLATFORM_H
+
+#include <cstdint>
+#include <string>
+
+namespace qvcli {
+
+// The directory holding this program, with a separator at its end; "./"
+// when the system cannot tell.
+std::string programDirectory();
+
+// The directory part of a path, its separator included; "." for a bare name.
+std::string directoryOf(const std::string &path);
+
+// A new file beside `path`, to be filled and renamed over `path` in one
+// step, so that a reader sees the old file or the whole new one.
+struct PendingFile {
+    std::string path, temp;
+    std::intptr_t handle = -1;  // a descriptor or a HANDLE; -1 for none
+};
+
+// Makes the file beside `path`.  Fails, with `error` naming the path and
+// the reason, where no file can be made there or `path` is a directory.
+bool createBeside(const std::string &path, PendingFile &file, std::string &error);
+
+// Writes `text` into it and renames it over its path.  On failure the new
+// file is gone and `error` names the path and the reason.
+bool commitFile(PendingFile &file, const std::string &text, std::string &error);
+
+// Removes the new file, if there is one.
+void discardFile(PendingFile &file);
+
+}  // namespace qvcli
+
+#endif
