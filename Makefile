@@ -6,8 +6,13 @@ BUILD := build/$(PRESET)
 FUZZ_TARGETS := commands host
 FUZZ_SECONDS ?= 300
 FUZZ_TEST_SECONDS ?= 30
+# How the i386 suite runs: auto (natively where this kernel runs 32-bit x86
+# programs, else under qemu-i386), native or qemu.  Exported: the package
+# list and the i386 preset read it.
+QV_I386_RUN ?= auto
+export QV_I386_RUN
 
-.PHONY: all help deps deps-cross deps-fuzz deps-bench configure build run test test-native test-asan test-i386 test-windows \
+.PHONY: all help deps deps-cross deps-fuzz deps-bench deps-qemu configure build run test test-native test-asan test-i386 test-windows \
 	fuzz-build test-fuzz fuzz bench package clean
 
 all: build
@@ -15,6 +20,7 @@ all: build
 help:
 	@echo "make run        build the module and quorvex-sim, play the default scenario"
 	@echo "make test       every build and suite: native, ASan+UBSan, fuzz (30 s each), i386, Windows"
+	@echo "make test-i386  the i386 suite; QV_I386_RUN=native|qemu forces how it runs (default auto)"
 	@echo "make build      build the $(PRESET) preset (PRESET=debug|asan|i386 also work)"
 	@echo "make bench      benchmarks, instruction counts and simulator throughput"
 	@echo "make fuzz       each fuzz target for FUZZ_SECONDS (default 300)"
@@ -25,7 +31,7 @@ help:
 deps:
 	@sh tools/ensure-deps.sh core
 
-deps-cross deps-fuzz deps-bench: deps-%: deps
+deps-cross deps-fuzz deps-bench deps-qemu: deps-%: deps
 	@sh tools/ensure-deps.sh $*
 
 configure: deps
@@ -46,14 +52,15 @@ test: test-native test-asan test-fuzz test-i386 test-windows
 test-native: build
 	ctest --preset $(PRESET) -j $(JOBS)
 
-# A whole tree built and tested with one preset.
+# A whole tree built and tested with one preset.  The i386 configure says
+# whether the suite runs natively or under qemu-i386.
 test-asan test-i386: test-%:
 	cmake --preset $*
 	cmake --build --preset $* -j $(JOBS)
 	ctest --preset $* -j $(JOBS)
 
 test-asan: deps
-test-i386: deps-cross
+test-i386: deps-cross deps-qemu
 
 test-windows: deps-cross
 	for p in mingw32 mingw64; do \
