@@ -6,8 +6,13 @@ BUILD := build/$(PRESET)
 FUZZ_TARGETS := commands host
 FUZZ_SECONDS ?= 300
 FUZZ_TEST_SECONDS ?= 30
+# How the i386 suite runs: auto (natively where this kernel runs 32-bit x86
+# programs, else under qemu-i386), native or qemu.  Exported: the package
+# list and the i386 preset read it.
+QV_I386_RUN ?= auto
+export QV_I386_RUN
 
-.PHONY: all help deps deps-core deps-cross deps-fuzz deps-bench deps-wine configure build run test test-native test-asan test-i386 test-windows \
+.PHONY: all help deps deps-core deps-cross deps-fuzz deps-bench deps-wine deps-qemu configure build run test test-native test-asan test-i386 test-windows test-timelines \
 	fuzz-build test-fuzz fuzz bench package clean
 
 all: build
@@ -15,6 +20,8 @@ all: build
 help:
 	@echo "make run        build the module and quorvex-sim, play the default scenario"
 	@echo "make test       every build and suite: native, ASan+UBSan, fuzz (30 s each), i386, Windows"
+	@echo "make test-i386  the i386 suite; QV_I386_RUN=native|qemu forces how it runs (default auto)"
+	@echo "make test-windows  the Windows suites under Wine; make test-timelines  the same JSONL on every build"
 	@echo "make build      build the $(PRESET) preset (PRESET=debug|asan|i386 also work)"
 	@echo "make bench      benchmarks, instruction counts and simulator throughput"
 	@echo "make fuzz       each fuzz target for FUZZ_SECONDS (default 300)"
@@ -28,7 +35,7 @@ deps-core:
 deps: deps-core
 	@sh tools/ensure-deps.sh test
 
-deps-cross deps-fuzz deps-bench deps-wine: deps-%: deps
+deps-cross deps-fuzz deps-bench deps-wine deps-qemu: deps-%: deps
 	@sh tools/ensure-deps.sh $*
 
 # Every target but `run` builds the tests too, turning them on in a build
@@ -49,19 +56,20 @@ run: deps-core
 # Everything, in this order: the native suite; the whole suite again under
 # ASan + UBSan (no recovery); each fuzz target for a bounded time; the whole
 # suite against the 32-bit module servers load; the Windows suites under Wine.
-test: test-native test-asan test-fuzz test-i386 test-windows
+test: test-native test-asan test-fuzz test-i386 test-windows test-timelines
 
 test-native: build
 	ctest --preset $(PRESET) -j $(JOBS)
 
-# A whole tree built and tested with one preset.
+# A whole tree built and tested with one preset.  The i386 configure says
+# whether the suite runs natively or under qemu-i386.
 test-asan test-i386: test-%:
 	cmake --preset $* -DQV_BUILD_TESTS=ON
 	cmake --build --preset $* -j $(JOBS)
 	ctest --preset $* -j $(JOBS)
 
 test-asan: deps
-test-i386: deps-cross
+test-i386: deps-cross deps-qemu
 
 # The Windows builds, each suite against the DLL that ships, under Wine in a
 # prefix inside its build tree (stopped afterwards, so nothing outlives the
@@ -69,7 +77,6 @@ test-i386: deps-cross
 # where this kernel runs 32-bit x86 programs (tools/runs-i386.sh), since
 # wine32 is one.  QV_I386_RUN=qemu acts as if the kernel could not.  Where it
 # cannot, the x86 DLL is built and checked as a file, and one line says so.
-QV_I386_RUN ?=
 ifeq ($(QV_I386_RUN),qemu)
 WIN32_SKIP_REASON := QV_I386_RUN=qemu stands for a kernel that cannot run 32-bit x86 programs, and wine32 needs one
 else
@@ -92,6 +99,18 @@ test-windows: deps-cross deps-wine
 		{ set +x; } 2>/dev/null; \
 		echo "test-windows: x86 Windows suite not run: $(WIN32_SKIP_REASON); the x86 DLL was built and checked as a file only"; \
 	fi
+
+# quorvex-sim plays the same demanding runs with every module that runs
+# here, and each must print the same JSONL: x86-64, i386 (natively or under
+# qemu-i386), and the Windows builds under Wine (the x86 one only where
+# wine32 runs).  Needs the builds the targets above make.
+test-timelines:
+	@presets="release i386 mingw64"; \
+	if [ "$(QV_I386_RUN)" != qemu ] && sh tools/runs-i386.sh; then presets="$$presets mingw32"; \
+	else echo "test-timelines: mingw32 left out: $(WIN32_SKIP_REASON)"; fi; \
+	sh tests/cross_target/same_timeline.sh build $$presets; s=$$?; \
+	for p in mingw64 mingw32; do [ ! -d build/$$p/wine/prefix ] || sh tools/wine-run.sh build/$$p/wine stop; done; \
+	exit $$s
 
 fuzz-build: deps-fuzz
 	cmake --preset fuzz

@@ -1,8 +1,10 @@
 #!/bin/sh
 # check_archive.sh: unpacks a release archive and its debug archive and checks what an admin gets.
-# Usage: check_archive.sh ARCHIVE DEBUG_ARCHIVE MODULE_FILE_NAME OBJDUMP i386|x86-64
+# Usage: check_archive.sh ARCHIVE DEBUG_ARCHIVE MODULE_FILE_NAME OBJDUMP i386|x86-64 [LOAD_CHECK...]
+#   LOAD_CHECK...: for an ELF module, what check_elf.sh runs to load it.
 set -u
 archive=$1 debug_archive=$2 module=$3 objdump=$4 arch=$5
+shift 5
 here=$(cd "$(dirname "$0")" && pwd)
 fail=0
 bad() { echo "FAIL: $*"; fail=1; }
@@ -64,7 +66,7 @@ esac
 # The shipped file passes the same checks as the built one.
 case $module in
 *.dll) sh "$here/check_pe.sh" "$objdump" "$release/$module" "$arch" || fail=1 ;;
-*) sh "$here/check_elf.sh" "$release/$module" "$arch" || fail=1 ;;
+*) sh "$here/check_elf.sh" "$release/$module" "$arch" "$@" || fail=1 ;;
 esac
 
 [ $fail -eq 0 ] && echo "PASS" || echo "FAILED"

@@ -1,8 +1,12 @@
 #!/bin/sh
 # check_elf.sh: the Linux module file is one an old 32- or 64-bit server can load.
-# Usage: check_elf.sh MODULE i386|x86-64
+# Usage: check_elf.sh MODULE i386|x86-64 LOAD_CHECK...
+#   LOAD_CHECK...: the load_check program built for the module's architecture,
+#   after the emulator that runs it, if the build has one.
 set -u
+[ $# -ge 3 ] || { echo "usage: check_elf.sh MODULE i386|x86-64 LOAD_CHECK..." >&2; exit 2; }
 module=$1 arch=$2
+shift 2
 fail=0
 bad() { echo "FAIL: $*"; fail=1; }
 ok() { echo "ok: $*"; }
@@ -69,12 +73,10 @@ if [ "$init_entries" -le 1 ]; then ok "no static constructors ($init_entries sta
 # Text relocations would make the loader write into code pages.
 if readelf -d "$module" | grep -q TEXTREL; then bad "has text relocations"; else ok "no text relocations"; fi
 
-# Every undefined symbol resolves against what the module needs.
-if ldd_out=$(ldd -r "$module" 2>&1); then
-    if echo "$ldd_out" | grep -E "undefined symbol|not found"; then bad "ldd -r reports unresolved symbols"; else ok "ldd -r resolves every symbol"; fi
-else
-    bad "ldd -r failed: $ldd_out"
-fi
+# Every undefined symbol resolves against what the module needs: a process
+# of its own architecture loads it with RTLD_NOW and finds the six exports.
+echo "load check: $*"
+"$@" "$module" || bad "the load check refuses the module"
 
 # A 32-bit server may run on a CPU without SSE, and calls with a 4-byte
 # aligned stack: the module uses no SSE register at all.

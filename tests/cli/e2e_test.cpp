@@ -92,7 +92,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Result sim(const std::vector<std::string> &args) { return runIn(dir, QV_SIM_PATH, args); }
+    // An emulated build cannot exec its own programs: the emulator (QV_SIM_RUNNER) runs them.
+    Result sim(const std::vector<std::string> &args) {
+        if (*QV_SIM_RUNNER == '\0') return runIn(dir, QV_SIM_PATH, args);
+        std::vector<std::string> all{QV_SIM_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        return runIn(dir, QV_SIM_RUNNER, all);
+    }
 
     void write(const std::string &name, const std::string &text) { std::ofstream(dir / name) << text; }
 

@@ -3,8 +3,8 @@
 # Usage: same_timeline.sh BUILD_ROOT PRESET...   e.g. same_timeline.sh build release i386 mingw64
 #
 # Each preset's own quorvex-sim loads that preset's module, run the way its
-# test suite runs its programs (the CMAKE_CROSSCOMPILING_EMULATOR its build
-# chose: nothing, qemu-i386 or Wine).  Every line must match the first
+# test suite runs its programs (runner.txt, which its configure wrote:
+# nothing, qemu-i386 or Wine).  Every line must match the first
 # preset's but for the `plugin` path of the `run` line.  A float rounded
 # differently, an argument passed the wrong way or a different random
 # sequence on one target shows here as the first line that differs.
@@ -28,11 +28,6 @@ tamper-maxspeed|--scenario $scenarios/tamper-maxspeed.txt --map-minutes 6
 crowded-hostile-server|--max-clients 32 --players 30 --admins 1,7 --non-clients 32 --seed 2026 --maps 4 --scenario $scenarios/crowded-hostile-server.txt
 odd-frame-rate|--fps 333 --seed 4242 --max-clients 32 --players 32 --admins 1-32 --maps 3 --map-minutes 25 --tag Q"
 
-# The runner a build's tests use, from its cache: a CMake list, one word a
-# path or flag (none of ours holds a blank).
-runner() {
-    sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' "$1/CMakeCache.txt" | tr ';' ' '
-}
 
 fail=0
 first=
@@ -40,12 +35,13 @@ for preset in "$@"; do
     dir=$root/$preset
     sim=$dir/bin/quorvex-sim
     [ -f "$sim" ] || sim=$sim.exe
-    if [ ! -f "$sim" ] || [ ! -f "$dir/CMakeCache.txt" ]; then
+    if [ ! -f "$sim" ] || [ ! -f "$dir/runner.txt" ]; then
         echo "FAIL: $preset: no quorvex-sim built in $dir"
         fail=1
         continue
     fi
-    run_with=$(runner "$dir")
+    # One word a path or flag: none of the runners' words holds a blank.
+    run_with=$(cat "$dir/runner.txt")
     echo "$preset: $sim${run_with:+ (run with: $run_with)}"
     mkdir -p "$out/$preset"
     echo "$runs" | while IFS='|' read -r name options; do
@@ -53,7 +49,7 @@ for preset in "$@"; do
         $run_with "$sim" --format jsonl $options >"$out/$preset/$name.jsonl" 2>"$out/$preset/$name.err"
         status=$?
         # The plugin's path is the one field that may differ.
-        sed -i -e 's/\r$//' -e '1s/"plugin":"[^"]*"/"plugin":"(path)"/' "$out/$preset/$name.jsonl"
+        sed -i '1s/"plugin":"[^"]*"/"plugin":"(path)"/' "$out/$preset/$name.jsonl"
         if [ $status -ne 0 ]; then
             echo "FAIL: $preset $name: exit status $status"
             sed 's/^/    /' "$out/$preset/$name.err"
