@@ -33,15 +33,10 @@ echo "exports: $names"
 [ "$names" = "$expected" ] || bad "exports are not exactly: $expected"
 echo "$exports" | awk '$2 != "T" { exit 1 }' || bad "an export is not a text symbol: $exports"
 
-# Only the C library (and the maths library) may be needed.
+# The C library and nothing else.
 needed=$(readelf -d "$module" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ' | sed 's/ $//')
 echo "NEEDED: $needed"
-for lib in $needed; do
-    case $lib in
-    libc.so.6 | libm.so.6) ;;
-    *) bad "needs $lib" ;;
-    esac
-done
+[ "$needed" = libc.so.6 ] || bad "NEEDED is not exactly libc.so.6: $needed"
 
 # Symbol versions the module asks for: no C++ runtime or libgcc, and no glibc
 # newer than the oldest servers ship.
