@@ -12,7 +12,7 @@ FUZZ_TEST_SECONDS ?= 30
 QV_I386_RUN ?= auto
 export QV_I386_RUN
 
-.PHONY: all help deps deps-core deps-cross deps-fuzz deps-bench deps-wine deps-qemu configure build run test test-native test-asan test-i386 test-windows test-timelines \
+.PHONY: all help deps deps-core deps-cross deps-fuzz deps-bench deps-wine deps-qemu configure build run test test-format test-native test-asan test-i386 test-windows test-timelines \
 	fuzz-build test-fuzz fuzz bench package clean
 
 all: build
@@ -53,10 +53,15 @@ run: deps-core
 	cmake --build --preset $(PRESET) -j $(JOBS) --target quorvex-sim
 	$(BUILD)/bin/quorvex-sim
 
-# Everything, in this order: the native suite; the whole suite again under
+# Everything, in this order: the layout check; the native suite; the whole suite again under
 # ASan + UBSan (no recovery); each fuzz target for a bounded time; the whole
 # suite against the 32-bit module servers load; the Windows suites under Wine.
-test: test-native test-asan test-fuzz test-i386 test-windows test-timelines
+test: test-format test-native test-asan test-fuzz test-i386 test-windows test-timelines
+
+# Every C and C++ file in the tree keeps the one layout in .clang-format.
+test-format: deps
+	git ls-files -z '*.c' '*.cc' '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+	@echo "test-format: every C and C++ file keeps the layout in .clang-format"
 
 test-native: build
 	ctest --preset $(PRESET) -j $(JOBS)

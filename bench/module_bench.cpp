@@ -119,7 +119,7 @@ struct EventName {
 };
 
 constexpr EventName events[] = {
-    {1, "low-gravity"}, {2, "trails"},        {3, "earthquake"},
+    {1, "low-gravity"},  {2, "trails"},        {3, "earthquake"},
     {4, "colored-view"}, {5, "random-weapon"}, {6, "slow-movement"},
 };
 
@@ -134,10 +134,10 @@ void registerAll() {
     all.push_back(benchmark::RegisterBenchmark(kFloorName, Floor));
     all.push_back(benchmark::RegisterBenchmark("think/waiting", ThinkWaiting));
     all.push_back(benchmark::RegisterBenchmark("think/slow-move-hold", ThinkSlowMoveHold));
-    all.push_back(benchmark::RegisterBenchmark("command/not-say", Command, std::vector<std::string>{"kill"},
+    all.push_back(
+        benchmark::RegisterBenchmark("command/not-say", Command, std::vector<std::string>{"kill"}, World::kPlayer));
+    all.push_back(benchmark::RegisterBenchmark("command/say-other", Command, std::vector<std::string>{"say", "gg all"},
                                                World::kPlayer));
-    all.push_back(benchmark::RegisterBenchmark("command/say-other", Command,
-                                               std::vector<std::string>{"say", "gg all"}, World::kPlayer));
     all.push_back(benchmark::RegisterBenchmark("command/eventtest-no-access", Command,
                                                std::vector<std::string>{"say", "!eventtest"}, World::kPlayer));
     for (const EventName &e : events) {

@@ -33,8 +33,7 @@ double toNs(const benchmark::BenchmarkReporter::Run &r) {
 }
 
 std::string figureName(const benchmark::BenchmarkReporter::Run &r) {
-    return r.run_name.args.empty() ? r.run_name.function_name
-                                   : r.run_name.function_name + "/" + r.run_name.args;
+    return r.run_name.args.empty() ? r.run_name.function_name : r.run_name.function_name + "/" + r.run_name.args;
 }
 
 }  // namespace
@@ -71,7 +70,10 @@ void RatioReporter::Finalize() {
 }
 
 void RatioReporter::printRatios(double floorNs) const {
-    std::printf("\nEvery figure against the floor (%s = %.3f ns, same run; fastest repetition;\n CPU time, or the timed part alone for the start/ and event/ figures)\n", kFloorName, floorNs);
+    std::printf(
+        "\nEvery figure against the floor (%s = %.3f ns, same run; fastest repetition;\n CPU time, or the timed part "
+        "alone for the start/ and event/ figures)\n",
+        kFloorName, floorNs);
     std::printf("%-36s %14s %12s  %s\n", "figure", "ns", "x floor", "target");
     for (const Figure &f : figures_) {
         const double ratio = f.ns / floorNs;
@@ -79,8 +81,7 @@ void RatioReporter::printRatios(double floorNs) const {
         for (const Target &t : targets) {
             if (f.name != t.name) continue;
             char buf[64];
-            std::snprintf(buf, sizeof buf, "<= %.1f x floor: %s", t.maxRatio,
-                          ratio <= t.maxRatio ? "met" : "MISSED");
+            std::snprintf(buf, sizeof buf, "<= %.1f x floor: %s", t.maxRatio, ratio <= t.maxRatio ? "met" : "MISSED");
             verdict = buf;
         }
         std::printf("%-36s %14.2f %12.2f  %s\n", f.name.c_str(), f.ns, ratio, verdict.c_str());
@@ -107,8 +108,8 @@ void RatioReporter::printPerPlayer(double floorNs) const {
     if (order.empty()) return;
 
     std::printf("\nCost per player (ns per player, and x floor per player)\n");
-    std::printf("%-28s %10s %10s %10s %12s %12s %10s  %s\n", "event", "8", "16", "32", "ns/player",
-                "x floor/pl", "fixed ns", "linear in players");
+    std::printf("%-28s %10s %10s %10s %12s %12s %10s  %s\n", "event", "8", "16", "32", "ns/player", "x floor/pl",
+                "fixed ns", "linear in players");
     for (const std::string &g : order) {
         const auto &by = groups[g];
         auto at = [&](int p) {
@@ -125,9 +126,10 @@ void RatioReporter::printPerPlayer(double floorNs) const {
                     g.c_str(), t8 / 8.0, t16 / 16.0, t32 / 32.0, slope, slope / floorNs, fixed,
                     std::isnan(offLine) ? "not measured" : (linear ? "yes" : "NO"), offLine * 100.0);
     }
-    std::printf("(columns 8/16/32: total ns divided by the players; ns/player: slope of the line through 8 and 32;\n"
-                " linear: 16 players within %.0f%% of that line)\n",
-                kLinearTolerance * 100.0);
+    std::printf(
+        "(columns 8/16/32: total ns divided by the players; ns/player: slope of the line through 8 and 32;\n"
+        " linear: 16 players within %.0f%% of that line)\n",
+        kLinearTolerance * 100.0);
 }
 
 }  // namespace qvbench

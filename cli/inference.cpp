@@ -33,8 +33,8 @@ const char *phaseName(Phase p) {
 }
 
 const char *callName(CallKind c) {
-    static const char *const names[] = {"DFGiveFuncs", "plgGameDLLInit", "plgMapInit",
-                                        "plgThink",    "plgClientConnect", "plgClientCommand", "none"};
+    static const char *const names[] = {"DFGiveFuncs",      "plgGameDLLInit",   "plgMapInit", "plgThink",
+                                        "plgClientConnect", "plgClientCommand", "none"};
     return names[static_cast<int>(c)];
 }
 

@@ -19,9 +19,9 @@ const char *phaseName(Phase p);
 struct EventNote {
     const EventKind *kind = nullptr;
     Phase phase = Phase::Start;
-    bool forced = false;      // started inside a client command
-    float startTime = 0;      // of the event this note belongs to
-    bool silent = false;      // an end with no announcement
+    bool forced = false;  // started inside a client command
+    float startTime = 0;  // of the event this note belongs to
+    bool silent = false;  // an end with no announcement
 };
 
 // None: between entry points (a scenario action that calls none, a map change).

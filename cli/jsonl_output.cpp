@@ -40,19 +40,29 @@ std::string jsonString(const std::string &text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (c < 0x20 || c >= 0x7f) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                if (c < 0x20 || c >= 0x7f) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
         }
     }
     return out + '"';
@@ -64,8 +74,8 @@ void JsonlOutput::runStart(const RunInfo &info) {
     out_ << "{\"type\":\"run\",\"version\":\"" << QV_VERSION << "\",\"plugin\":" << jsonString(info.plugin)
          << ",\"seed\":" << o.seed << ",\"fps\":" << o.fps << ",\"maxClients\":" << o.maxClients
          << ",\"clients\":" << intList(info.clients) << ",\"admins\":" << intList(o.admins)
-         << ",\"nonClients\":" << intList(o.nonClients) << ",\"tag\":" << jsonString(o.tag)
-         << ",\"maps\":" << info.maps << ",\"mapSeconds\":" << num(info.mapSeconds)
+         << ",\"nonClients\":" << intList(o.nonClients) << ",\"tag\":" << jsonString(o.tag) << ",\"maps\":" << info.maps
+         << ",\"mapSeconds\":" << num(info.mapSeconds)
          << ",\"scenario\":" << (info.scenario.empty() ? std::string("null") : jsonString(info.scenario)) << "}\n";
 }
 
@@ -78,23 +88,23 @@ void JsonlOutput::input(const Stamp &s, const Action &a) {
     if (quiet_) return;
     out_ << head("input", s) << ",\"action\":\"" << verbName(a.verb) << "\",\"line\":" << a.line;
     switch (a.verb) {
-    case Verb::Say:
-    case Verb::SayTeam:
-    case Verb::Cmd:
-        out_ << ",\"slot\":" << a.slot << ",\"argv\":" << strList(a.argv);
-        break;
-    case Verb::Cvar:
-        out_ << ",\"name\":" << jsonString(a.name) << ",\"value\":" << num(a.value);
-        break;
-    case Verb::Access:
-        out_ << ",\"slot\":" << a.slot << ",\"on\":" << (a.on ? "true" : "false");
-        break;
-    case Verb::Connect:
-    case Verb::Disconnect:
-        out_ << ",\"slot\":" << a.slot;
-        break;
-    case Verb::Map:
-        break;
+        case Verb::Say:
+        case Verb::SayTeam:
+        case Verb::Cmd:
+            out_ << ",\"slot\":" << a.slot << ",\"argv\":" << strList(a.argv);
+            break;
+        case Verb::Cvar:
+            out_ << ",\"name\":" << jsonString(a.name) << ",\"value\":" << num(a.value);
+            break;
+        case Verb::Access:
+            out_ << ",\"slot\":" << a.slot << ",\"on\":" << (a.on ? "true" : "false");
+            break;
+        case Verb::Connect:
+        case Verb::Disconnect:
+            out_ << ",\"slot\":" << a.slot;
+            break;
+        case Verb::Map:
+            break;
     }
     out_ << "}\n";
 }
@@ -109,44 +119,44 @@ void JsonlOutput::event(const Stamp &s, const EventNote &n) {
 void JsonlOutput::effect(const Stamp &s, const EffectNote &n) {
     if (quiet_) return;
     switch (n.kind) {
-    case qvsim::Effect::MessageSent: {
-        const qvsim::Message &m = *n.message;
-        const qvsim::Decoded &d = *n.decoded;
-        out_ << head("message", s) << ",\"dest\":" << m.dest << ",\"destName\":\"" << destinationName(m.dest)
-             << "\",\"msgType\":" << m.type << ",\"entity\":" << m.entity << ",\"kind\":" << jsonString(d.kind)
-             << ",\"bytes\":" << m.payload.size() << ",\"hex\":\"" << d.hex << "\",\"fields\":{";
-        for (std::size_t i = 0; i < d.fields.size(); ++i) {
-            const qvsim::Field &f = d.fields[i];
-            out_ << (i ? "," : "") << jsonString(f.name) << ':';
-            if (f.isText)
-                out_ << jsonString(f.text);
-            else
-                out_ << "{\"raw\":" << f.raw << ",\"value\":" << num(f.value) << ",\"unit\":" << jsonString(f.unit)
-                     << '}';
+        case qvsim::Effect::MessageSent: {
+            const qvsim::Message &m = *n.message;
+            const qvsim::Decoded &d = *n.decoded;
+            out_ << head("message", s) << ",\"dest\":" << m.dest << ",\"destName\":\"" << destinationName(m.dest)
+                 << "\",\"msgType\":" << m.type << ",\"entity\":" << m.entity << ",\"kind\":" << jsonString(d.kind)
+                 << ",\"bytes\":" << m.payload.size() << ",\"hex\":\"" << d.hex << "\",\"fields\":{";
+            for (std::size_t i = 0; i < d.fields.size(); ++i) {
+                const qvsim::Field &f = d.fields[i];
+                out_ << (i ? "," : "") << jsonString(f.name) << ':';
+                if (f.isText)
+                    out_ << jsonString(f.text);
+                else
+                    out_ << "{\"raw\":" << f.raw << ",\"value\":" << num(f.value) << ",\"unit\":" << jsonString(f.unit)
+                         << '}';
+            }
+            out_ << "},\"errors\":" << strList(m.errors);
+            if (!d.error.empty()) out_ << ",\"decodeError\":" << jsonString(d.error);
+            out_ << "}\n";
+            break;
         }
-        out_ << "},\"errors\":" << strList(m.errors);
-        if (!d.error.empty()) out_ << ",\"decodeError\":" << jsonString(d.error);
-        out_ << "}\n";
-        break;
-    }
-    case qvsim::Effect::Chat:
-        out_ << head("chat", s) << ",\"slot\":" << n.chat->slot << ",\"where\":" << n.chat->where
-             << ",\"text\":" << jsonString(n.chat->text) << "}\n";
-        break;
-    case qvsim::Effect::Item:
-        out_ << head("item", s) << ",\"slot\":" << n.item->slot << ",\"item\":" << jsonString(n.item->className)
-             << "}\n";
-        break;
-    case qvsim::Effect::Command:
-        out_ << head("command", s) << ",\"line\":" << jsonString(n.command->line) << "}\n";
-        break;
-    case qvsim::Effect::Cvar:
-        out_ << head("cvar", s) << ",\"name\":" << jsonString(n.cvar->name) << ",\"value\":" << num(n.cvar->value)
-             << ",\"previous\":" << num(n.previous) << "}\n";
-        break;
-    case qvsim::Effect::Framing:
-        out_ << head("framing", s) << ",\"what\":" << jsonString(n.framing->what) << "}\n";
-        break;
+        case qvsim::Effect::Chat:
+            out_ << head("chat", s) << ",\"slot\":" << n.chat->slot << ",\"where\":" << n.chat->where
+                 << ",\"text\":" << jsonString(n.chat->text) << "}\n";
+            break;
+        case qvsim::Effect::Item:
+            out_ << head("item", s) << ",\"slot\":" << n.item->slot << ",\"item\":" << jsonString(n.item->className)
+                 << "}\n";
+            break;
+        case qvsim::Effect::Command:
+            out_ << head("command", s) << ",\"line\":" << jsonString(n.command->line) << "}\n";
+            break;
+        case qvsim::Effect::Cvar:
+            out_ << head("cvar", s) << ",\"name\":" << jsonString(n.cvar->name) << ",\"value\":" << num(n.cvar->value)
+                 << ",\"previous\":" << num(n.previous) << "}\n";
+            break;
+        case qvsim::Effect::Framing:
+            out_ << head("framing", s) << ",\"what\":" << jsonString(n.framing->what) << "}\n";
+            break;
     }
 }
 

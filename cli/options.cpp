@@ -61,7 +61,7 @@ bool setInt(const std::string &value, long long low, long long high, int &field,
 
 struct OptionRow {
     const char *name;
-    char shortName;  // 0 for none
+    char shortName;         // 0 for none
     const char *valueName;  // nullptr: takes no value
     Setter set;
 };
@@ -86,7 +86,8 @@ const OptionRow optionTable[] = {
          o.seed = static_cast<std::uint32_t>(n);
          return true;
      }},
-    {"fps", 0, "N", [](Options &o, const std::string &v, std::string &why) { return setInt(v, 1, kMaxFps, o.fps, why); }},
+    {"fps", 0, "N",
+     [](Options &o, const std::string &v, std::string &why) { return setInt(v, 1, kMaxFps, o.fps, why); }},
     {"max-clients", 0, "N",
      [](Options &o, const std::string &v, std::string &why) { return setInt(v, 1, 256, o.maxClients, why); }},
     {"players", 0, "N",

@@ -12,22 +12,22 @@ namespace qvcli {
 enum class Format { Text, Jsonl };
 
 struct Options {
-    std::string plugin;              // path of the module to load
+    std::string plugin;  // path of the module to load
     std::uint32_t seed = 1;
     int fps = 100;
     int maxClients = 16;
     int players = 12;
     std::vector<int> admins{1};
-    std::vector<int> nonClients;     // filled by check() when not given
+    std::vector<int> nonClients;  // filled by check() when not given
     bool nonClientsGiven = false;
     std::string tag = "Quorvex";
     std::vector<std::pair<std::string, float>> cvars;  // in command-line order
     int maps = 1;
     bool mapsGiven = false;
     double mapMinutes = 30;
-    std::string scenario;            // empty: the built-in default scenario
+    std::string scenario;  // empty: the built-in default scenario
     Format format = Format::Text;
-    std::string timeline;            // SVG path, empty for none
+    std::string timeline;  // SVG path, empty for none
     bool quiet = false;
     bool help = false;
     bool version = false;

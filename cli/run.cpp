@@ -18,9 +18,7 @@ long long frameFor(double t, int fps) {
     return f < 1 ? 1 : f;
 }
 
-float frameTime(long long frame, int fps) {
-    return static_cast<float>(static_cast<double>(frame) / fps);
-}
+float frameTime(long long frame, int fps) { return static_cast<float>(static_cast<double>(frame) / fps); }
 
 class Runner {
 public:
@@ -67,29 +65,29 @@ void Runner::perform(const Action &a) {
     stamp_.call = command ? CallKind::Command : a.verb == Verb::Connect ? CallKind::Connect : CallKind::None;
     for (Sink *s : sinks_) s->input(stamp_, a);
     switch (a.verb) {
-    case Verb::Say:
-    case Verb::SayTeam:
-    case Verb::Cmd:
-        host_.setCommand(a.argv);
-        call(CallKind::Command, [&] { module_.clientCommand(host_.entity(a.slot)); });
-        break;
-    case Verb::Cvar:
-        host_.setCvar(a.name, a.value);
-        known_[a.name] = a.value;
-        break;
-    case Verb::Connect:
-        host_.setSlot(a.slot, qvsim::SlotKind::Client);
-        connectClient(a.slot);
-        break;
-    case Verb::Disconnect:
-        host_.setSlot(a.slot, qvsim::SlotKind::Empty);
-        host_.setAccess(a.slot, false);
-        break;
-    case Verb::Access:
-        host_.setAccess(a.slot, a.on);
-        break;
-    case Verb::Map:
-        break;  // the run loop changes the map
+        case Verb::Say:
+        case Verb::SayTeam:
+        case Verb::Cmd:
+            host_.setCommand(a.argv);
+            call(CallKind::Command, [&] { module_.clientCommand(host_.entity(a.slot)); });
+            break;
+        case Verb::Cvar:
+            host_.setCvar(a.name, a.value);
+            known_[a.name] = a.value;
+            break;
+        case Verb::Connect:
+            host_.setSlot(a.slot, qvsim::SlotKind::Client);
+            connectClient(a.slot);
+            break;
+        case Verb::Disconnect:
+            host_.setSlot(a.slot, qvsim::SlotKind::Empty);
+            host_.setAccess(a.slot, false);
+            break;
+        case Verb::Access:
+            host_.setAccess(a.slot, a.on);
+            break;
+        case Verb::Map:
+            break;  // the run loop changes the map
     }
 }
 
@@ -122,29 +120,29 @@ void Runner::call(CallKind kind, const std::function<void()> &fn) {
         EffectNote n;
         n.kind = e.kind;
         switch (e.kind) {
-        case qvsim::Effect::MessageSent:
-            n.message = &host_.messages()[e.index];
-            n.decoded = &decoded[item.effect];
-            break;
-        case qvsim::Effect::Chat:
-            n.chat = &host_.chat()[e.index];
-            break;
-        case qvsim::Effect::Item:
-            n.item = &host_.items()[e.index];
-            break;
-        case qvsim::Effect::Command:
-            n.command = &host_.commands()[e.index];
-            break;
-        case qvsim::Effect::Cvar: {
-            n.cvar = &host_.cvarSets()[e.index];
-            auto it = known_.find(n.cvar->name);
-            n.previous = it == known_.end() ? 0.0f : it->second;
-            known_[n.cvar->name] = n.cvar->value;
-            break;
-        }
-        case qvsim::Effect::Framing:
-            n.framing = &host_.framingErrors()[e.index];
-            break;
+            case qvsim::Effect::MessageSent:
+                n.message = &host_.messages()[e.index];
+                n.decoded = &decoded[item.effect];
+                break;
+            case qvsim::Effect::Chat:
+                n.chat = &host_.chat()[e.index];
+                break;
+            case qvsim::Effect::Item:
+                n.item = &host_.items()[e.index];
+                break;
+            case qvsim::Effect::Command:
+                n.command = &host_.commands()[e.index];
+                break;
+            case qvsim::Effect::Cvar: {
+                n.cvar = &host_.cvarSets()[e.index];
+                auto it = known_.find(n.cvar->name);
+                n.previous = it == known_.end() ? 0.0f : it->second;
+                known_[n.cvar->name] = n.cvar->value;
+                break;
+            }
+            case qvsim::Effect::Framing:
+                n.framing = &host_.framingErrors()[e.index];
+                break;
         }
         for (Sink *s : sinks_) s->effect(stamp_, n);
     }

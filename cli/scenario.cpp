@@ -22,23 +22,19 @@ struct VerbRow {
 };
 
 const VerbRow verbTable[] = {
-    {"say", Verb::Say, Shape::SlotText},
-    {"say_team", Verb::SayTeam, Shape::SlotText},
-    {"cmd", Verb::Cmd, Shape::SlotWords},
-    {"map", Verb::Map, Shape::Nothing},
-    {"cvar", Verb::Cvar, Shape::NameValue},
-    {"connect", Verb::Connect, Shape::Slot},
-    {"disconnect", Verb::Disconnect, Shape::Slot},
-    {"access", Verb::Access, Shape::SlotOnOff},
+    {"say", Verb::Say, Shape::SlotText},           {"say_team", Verb::SayTeam, Shape::SlotText},
+    {"cmd", Verb::Cmd, Shape::SlotWords},          {"map", Verb::Map, Shape::Nothing},
+    {"cvar", Verb::Cvar, Shape::NameValue},        {"connect", Verb::Connect, Shape::Slot},
+    {"disconnect", Verb::Disconnect, Shape::Slot}, {"access", Verb::Access, Shape::SlotOnOff},
 };
 
 const char *const kUsage[] = {
-    "<slot> <text>",      // SlotText
+    "<slot> <text>",            // SlotText
     "<slot> <word> [args...]",  // SlotWords
-    "nothing after it",   // Nothing
-    "<name> <value>",     // NameValue
-    "<slot>",             // Slot
-    "<slot> on|off",      // SlotOnOff
+    "nothing after it",         // Nothing
+    "<name> <value>",           // NameValue
+    "<slot>",                   // Slot
+    "<slot> on|off",            // SlotOnOff
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -124,8 +120,8 @@ bool parseScenarioLine(const std::string &line, Action &action, bool &isAction, 
     for (const VerbRow &v : verbTable)
         if (verbWord == v.name) row = &v;
     if (row == nullptr) {
-        error = "unknown action '" + verbWord +
-                "'; expected say, say_team, cmd, map, cvar, connect, disconnect or access";
+        error =
+            "unknown action '" + verbWord + "'; expected say, say_team, cmd, map, cvar, connect, disconnect or access";
         return false;
     }
     action.verb = row->verb;
@@ -143,50 +139,50 @@ bool parseScenarioLine(const std::string &line, Action &action, bool &isAction, 
         }
     }
     switch (row->shape) {
-    case Shape::SlotText: {
-        const std::string text = restOfLine(line, pos);
-        if (text.empty()) {
-            error = usage;
-            return false;
+        case Shape::SlotText: {
+            const std::string text = restOfLine(line, pos);
+            if (text.empty()) {
+                error = usage;
+                return false;
+            }
+            action.argv.push_back(row->name);
+            for (std::string &arg : splitArguments(text)) action.argv.push_back(std::move(arg));
+            pos = line.size();
+            break;
         }
-        action.argv.push_back(row->name);
-        for (std::string &arg : splitArguments(text)) action.argv.push_back(std::move(arg));
-        pos = line.size();
-        break;
-    }
-    case Shape::SlotWords:
-        action.argv = splitArguments(restOfLine(line, pos));
-        pos = line.size();
-        if (action.argv.empty() || action.argv[0].empty()) {
-            error = usage;
-            return false;
+        case Shape::SlotWords:
+            action.argv = splitArguments(restOfLine(line, pos));
+            pos = line.size();
+            if (action.argv.empty() || action.argv[0].empty()) {
+                error = usage;
+                return false;
+            }
+            break;
+        case Shape::NameValue: {
+            action.name = nextWord(line, pos);
+            const std::string valueWord = nextWord(line, pos);
+            if (valueWord.empty()) {
+                error = usage;
+                return false;
+            }
+            if (!serverFloat(valueWord, action.value)) {
+                error = "'" + valueWord + "' is not a number";
+                return false;
+            }
+            break;
         }
-        break;
-    case Shape::NameValue: {
-        action.name = nextWord(line, pos);
-        const std::string valueWord = nextWord(line, pos);
-        if (valueWord.empty()) {
-            error = usage;
-            return false;
+        case Shape::SlotOnOff: {
+            const std::string flag = nextWord(line, pos);
+            if (flag != "on" && flag != "off") {
+                error = flag.empty() ? usage : "'" + flag + "' is neither on nor off";
+                return false;
+            }
+            action.on = flag == "on";
+            break;
         }
-        if (!serverFloat(valueWord, action.value)) {
-            error = "'" + valueWord + "' is not a number";
-            return false;
-        }
-        break;
-    }
-    case Shape::SlotOnOff: {
-        const std::string flag = nextWord(line, pos);
-        if (flag != "on" && flag != "off") {
-            error = flag.empty() ? usage : "'" + flag + "' is neither on nor off";
-            return false;
-        }
-        action.on = flag == "on";
-        break;
-    }
-    case Shape::Nothing:
-    case Shape::Slot:
-        break;
+        case Shape::Nothing:
+        case Shape::Slot:
+            break;
     }
     const std::string extra = nextWord(line, pos);
     if (!extra.empty()) {
@@ -238,8 +234,7 @@ bool checkScenario(const Scenario &s, const ScenarioLimits &limits, std::string 
             return false;
         }
         if (a.time > limits.mapSeconds) {
-            error = at + "time " + number(a.time) + " is past the end of the map (" + number(limits.mapSeconds) +
-                    " s)";
+            error = at + "time " + number(a.time) + " is past the end of the map (" + number(limits.mapSeconds) + " s)";
             return false;
         }
         previous = a.time;
@@ -248,41 +243,41 @@ bool checkScenario(const Scenario &s, const ScenarioLimits &limits, std::string 
             return false;
         }
         switch (a.verb) {
-        case Verb::Map:
-            ++map;
-            previous = 0;
-            if (limits.mapsFixed && map > limits.maps) {
-                error = at + "this map change needs more than the " + std::to_string(limits.maps) +
-                        " maps --maps allows";
-                return false;
-            }
-            break;
-        case Verb::Say:
-        case Verb::SayTeam:
-        case Verb::Cmd:
-            if (clients.count(a.slot) == 0) {
-                error = at + "slot " + std::to_string(a.slot) +
-                        (nonClients.count(a.slot) ? " holds no client" : " is empty") +
-                        " at that time, so it cannot send a command";
-                return false;
-            }
-            break;
-        case Verb::Connect:
-            clients.insert(a.slot);
-            nonClients.erase(a.slot);
-            break;
-        case Verb::Disconnect:
-            clients.erase(a.slot);
-            nonClients.erase(a.slot);
-            break;
-        case Verb::Cvar:
-            if (a.name.empty()) {
-                error = at + "the server variable has no name";
-                return false;
-            }
-            break;
-        case Verb::Access:
-            break;
+            case Verb::Map:
+                ++map;
+                previous = 0;
+                if (limits.mapsFixed && map > limits.maps) {
+                    error = at + "this map change needs more than the " + std::to_string(limits.maps) +
+                            " maps --maps allows";
+                    return false;
+                }
+                break;
+            case Verb::Say:
+            case Verb::SayTeam:
+            case Verb::Cmd:
+                if (clients.count(a.slot) == 0) {
+                    error = at + "slot " + std::to_string(a.slot) +
+                            (nonClients.count(a.slot) ? " holds no client" : " is empty") +
+                            " at that time, so it cannot send a command";
+                    return false;
+                }
+                break;
+            case Verb::Connect:
+                clients.insert(a.slot);
+                nonClients.erase(a.slot);
+                break;
+            case Verb::Disconnect:
+                clients.erase(a.slot);
+                nonClients.erase(a.slot);
+                break;
+            case Verb::Cvar:
+                if (a.name.empty()) {
+                    error = at + "the server variable has no name";
+                    return false;
+                }
+                break;
+            case Verb::Access:
+                break;
         }
     }
     return true;

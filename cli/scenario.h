@@ -12,14 +12,14 @@ namespace qvcli {
 enum class Verb { Say, SayTeam, Cmd, Map, Cvar, Connect, Disconnect, Access };
 
 struct Action {
-    int line = 0;       // 1-based line in the file; 0 for built-in actions
-    double time = 0;    // server seconds within the current map
+    int line = 0;     // 1-based line in the file; 0 for built-in actions
+    double time = 0;  // server seconds within the current map
     Verb verb = Verb::Map;
-    int slot = 0;       // say, say_team, cmd, connect, disconnect, access
+    int slot = 0;                   // say, say_team, cmd, connect, disconnect, access
     std::vector<std::string> argv;  // say, say_team, cmd: the client command's arguments
-    std::string name;   // cvar
-    float value = 0;    // cvar
-    bool on = false;    // access
+    std::string name;               // cvar
+    float value = 0;                // cvar
+    bool on = false;                // access
 };
 
 const char *verbName(Verb v);
@@ -44,9 +44,9 @@ bool parseScenario(std::istream &in, const std::string &file, Scenario &out, std
 struct ScenarioLimits {
     int maxClients = 16;
     double mapSeconds = 1800;
-    int maps = 1;                 // maps the run will play
-    bool mapsFixed = false;       // --maps given: map changes must fit in it
-    std::set<int> clients;        // slots holding a client at the start
+    int maps = 1;            // maps the run will play
+    bool mapsFixed = false;  // --maps given: map changes must fit in it
+    std::set<int> clients;   // slots holding a client at the start
     std::set<int> nonClients;
 };
 

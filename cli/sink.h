@@ -24,16 +24,16 @@ inline const char *destinationName(int dest) {
 
 // Where in the run something happened.
 struct Stamp {
-    int map = 0;      // 1-based
-    float time = 0;   // server time
+    int map = 0;                      // 1-based
+    float time = 0;                   // server time
     CallKind call = CallKind::Think;  // entry point running at the time
 };
 
 struct RunInfo {
     const Options *options = nullptr;
-    std::string plugin;             // as loaded
-    std::vector<int> clients;       // slots with a client at each map start
-    std::string scenario;           // file name, empty for the default
+    std::string plugin;        // as loaded
+    std::vector<int> clients;  // slots with a client at each map start
+    std::string scenario;      // file name, empty for the default
     int maps = 1;
     double mapSeconds = 0;
 };
@@ -47,7 +47,7 @@ struct EffectNote {
     const qvsim::ItemGiven *item = nullptr;
     const qvsim::ConsoleCommand *command = nullptr;
     const qvsim::CvarSet *cvar = nullptr;
-    float previous = 0;             // the variable's value before a cvar set
+    float previous = 0;  // the variable's value before a cvar set
     const qvsim::FramingError *framing = nullptr;
 };
 
@@ -56,7 +56,7 @@ struct RunEnd {
     std::size_t framingErrors = 0;       // the host's count plus undecodable payloads
     std::size_t strayCalls = 0;          // calls to slots this host does not provide
     long long frames = 0;
-    std::vector<float> mapLengths;       // server time of each map's last frame
+    std::vector<float> mapLengths;  // server time of each map's last frame
 };
 
 class Sink {

@@ -16,26 +16,26 @@ void Tally::event(const Stamp &, const EventNote &n) {
 
 void Tally::effect(const Stamp &, const EffectNote &n) {
     switch (n.kind) {
-    case qvsim::Effect::MessageSent: {
-        MessageCount &m = messages_[n.decoded->kind];
-        ++m.count;
-        m.bytes += static_cast<long long>(n.message->payload.size());
-        break;
-    }
-    case qvsim::Effect::Chat:
-        ++chat_;
-        break;
-    case qvsim::Effect::Item:
-        ++items_;
-        break;
-    case qvsim::Effect::Command:
-        ++commands_;
-        break;
-    case qvsim::Effect::Cvar:
-        ++cvarSets_;
-        break;
-    case qvsim::Effect::Framing:
-        break;
+        case qvsim::Effect::MessageSent: {
+            MessageCount &m = messages_[n.decoded->kind];
+            ++m.count;
+            m.bytes += static_cast<long long>(n.message->payload.size());
+            break;
+        }
+        case qvsim::Effect::Chat:
+            ++chat_;
+            break;
+        case qvsim::Effect::Item:
+            ++items_;
+            break;
+        case qvsim::Effect::Command:
+            ++commands_;
+            break;
+        case qvsim::Effect::Cvar:
+            ++cvarSets_;
+            break;
+        case qvsim::Effect::Framing:
+            break;
     }
 }
 
@@ -57,7 +57,6 @@ std::string format(const char *fmt, ...) {
     va_end(args);
     return buf;
 }
-
 
 }  // namespace
 

@@ -30,11 +30,20 @@ std::string escape(const std::string &text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -81,9 +90,10 @@ std::string TimelinePicture::render() const {
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + fmt(width) + "\" height=\"" + fmt(height) +
            "\" viewBox=\"0 0 " + fmt(width) + ' ' + fmt(height) + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     out += "<title>" + escape(title_) + "</title>\n";
-    out += "<defs><pattern id=\"dropped\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
-           "patternTransform=\"rotate(45)\"><rect width=\"3\" height=\"6\" fill=\"white\" "
-           "fill-opacity=\"0.6\"/></pattern></defs>\n";
+    out +=
+        "<defs><pattern id=\"dropped\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
+        "patternTransform=\"rotate(45)\"><rect width=\"3\" height=\"6\" fill=\"white\" "
+        "fill-opacity=\"0.6\"/></pattern></defs>\n";
     out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     out += "<text x=\"" + fmt(kLeft) + "\" y=\"24\" font-size=\"15\">" + escape(title_) + "</text>\n";
 
@@ -101,9 +111,9 @@ std::string TimelinePicture::render() const {
         const double w = std::max(kMinBarWidth, (b.end - b.start) * scale);
         out += "<rect class=\"event\" data-event=\"" + std::to_string(b.kind->number) + "\" data-map=\"" +
                std::to_string(b.map) + "\" data-start=\"" + fmt(b.start) + "\" data-end=\"" + fmt(b.end) +
-               "\" data-forced=\"" + (b.forced ? "true" : "false") + "\" data-ended=\"" + phaseName(b.how) +
-               "\" x=\"" + fmt(x) + "\" y=\"" + fmt(y) + "\" width=\"" + fmt(w) + "\" height=\"" + fmt(kBarHeight) +
-               "\" fill=\"" + eventColour(b.kind->number) + "\"><title>" + escape(b.kind->name) + (b.forced ? " (forced)" : "") +
+               "\" data-forced=\"" + (b.forced ? "true" : "false") + "\" data-ended=\"" + phaseName(b.how) + "\" x=\"" +
+               fmt(x) + "\" y=\"" + fmt(y) + "\" width=\"" + fmt(w) + "\" height=\"" + fmt(kBarHeight) + "\" fill=\"" +
+               eventColour(b.kind->number) + "\"><title>" + escape(b.kind->name) + (b.forced ? " (forced)" : "") +
                ", map " + std::to_string(b.map) + ", " + fmt(b.start) + " s to " + fmt(b.end) + " s" +
                (b.how == Phase::Dropped ? ", dropped by the map change" : "") +
                (b.how == Phase::Unfinished ? ", still running at the end" : "") + "</title></rect>\n";
@@ -111,7 +121,8 @@ std::string TimelinePicture::render() const {
             out += "<rect class=\"cut\" x=\"" + fmt(x) + "\" y=\"" + fmt(y) + "\" width=\"" + fmt(w) + "\" height=\"" +
                    fmt(kBarHeight) + "\" fill=\"url(#dropped)\"/>\n";
         if (b.forced)
-            out += "<path class=\"forced\" d=\"M " + fmt(x + w / 2) + ' ' + fmt(y - 1) + " l -5 -8 l 10 0 z\" "
+            out += "<path class=\"forced\" d=\"M " + fmt(x + w / 2) + ' ' + fmt(y - 1) +
+                   " l -5 -8 l 10 0 z\" "
                    "fill=\"black\"/>\n";
     }
 
@@ -122,8 +133,8 @@ std::string TimelinePicture::render() const {
     for (double t = 0; t <= span + 1e-9; t += step) {
         const double x = kLeft + t * scale;
         out += "<line x1=\"" + fmt(x) + "\" y1=\"" + fmt(axisY) + "\" x2=\"" + fmt(x) + "\" y2=\"" + fmt(axisY + 5) +
-               "\" stroke=\"black\"/><text x=\"" + fmt(x) + "\" y=\"" + fmt(axisY + 18) +
-               "\" text-anchor=\"middle\">" + minutesSeconds(t) + "</text>\n";
+               "\" stroke=\"black\"/><text x=\"" + fmt(x) + "\" y=\"" + fmt(axisY + 18) + "\" text-anchor=\"middle\">" +
+               minutesSeconds(t) + "</text>\n";
     }
     out += "<text x=\"" + fmt(kLeft + kPlotWidth) + "\" y=\"" + fmt(axisY + 32) +
            "\" text-anchor=\"end\">server time (min:s)</text>\n";
@@ -132,14 +143,19 @@ std::string TimelinePicture::render() const {
     double x = kLeft;
     out += "<g class=\"legend\">\n";
     for (const EventKind &k : qvsim::randomEvents()) {
-        out += "<rect x=\"" + fmt(x) + "\" y=\"" + fmt(legendY) + "\" width=\"12\" height=\"12\" fill=\"" + eventColour(k.number) +
-               "\"/><text x=\"" + fmt(x + 16) + "\" y=\"" + fmt(legendY + 11) + "\">" + escape(k.name) + "</text>\n";
+        out += "<rect x=\"" + fmt(x) + "\" y=\"" + fmt(legendY) + "\" width=\"12\" height=\"12\" fill=\"" +
+               eventColour(k.number) + "\"/><text x=\"" + fmt(x + 16) + "\" y=\"" + fmt(legendY + 11) + "\">" +
+               escape(k.name) + "</text>\n";
         x += 130;
     }
-    out += "<path d=\"M " + fmt(kLeft + 5) + ' ' + fmt(legendY + 34) + " l -5 -8 l 10 0 z\" fill=\"black\"/>"
-           "<text x=\"" + fmt(kLeft + 16) + "\" y=\"" + fmt(legendY + 34) + "\">forced by a client command</text>\n";
-    out += "<rect x=\"" + fmt(kLeft + 240) + "\" y=\"" + fmt(legendY + 23) + "\" width=\"12\" height=\"12\" "
-           "fill=\"#888888\"/><rect x=\"" + fmt(kLeft + 240) + "\" y=\"" + fmt(legendY + 23) +
+    out += "<path d=\"M " + fmt(kLeft + 5) + ' ' + fmt(legendY + 34) +
+           " l -5 -8 l 10 0 z\" fill=\"black\"/>"
+           "<text x=\"" +
+           fmt(kLeft + 16) + "\" y=\"" + fmt(legendY + 34) + "\">forced by a client command</text>\n";
+    out += "<rect x=\"" + fmt(kLeft + 240) + "\" y=\"" + fmt(legendY + 23) +
+           "\" width=\"12\" height=\"12\" "
+           "fill=\"#888888\"/><rect x=\"" +
+           fmt(kLeft + 240) + "\" y=\"" + fmt(legendY + 23) +
            "\" width=\"12\" height=\"12\" fill=\"url(#dropped)\"/><text x=\"" + fmt(kLeft + 256) + "\" y=\"" +
            fmt(legendY + 34) + "\">cut short by a map change or the end of the run</text>\n";
     out += "</g>\n</svg>\n";

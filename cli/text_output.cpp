@@ -101,10 +101,10 @@ void TextOutput::runStart(const RunInfo &info) {
     const Options &o = *info.options;
     out_ << "quorvex-sim " << QV_VERSION << ": module " << info.plugin << '\n';
     out_ << "  " << o.maxClients << " slots: clients " << ranges(info.clients) << ", admins " << ranges(o.admins)
-         << ", non-clients " << ranges(o.nonClients) << "; seed " << o.seed << ", " << o.fps << " fps, "
-         << info.maps << (info.maps == 1 ? " map of " : " maps of ") << qvsim::shortNumber(o.mapMinutes) << " min; tag "
-         << qvsim::quoted(o.tag) << "; " << (info.scenario.empty() ? std::string("default scenario") : "scenario " + info.scenario)
-         << '\n';
+         << ", non-clients " << ranges(o.nonClients) << "; seed " << o.seed << ", " << o.fps << " fps, " << info.maps
+         << (info.maps == 1 ? " map of " : " maps of ") << qvsim::shortNumber(o.mapMinutes) << " min; tag "
+         << qvsim::quoted(o.tag) << "; "
+         << (info.scenario.empty() ? std::string("default scenario") : "scenario " + info.scenario) << '\n';
     out_ << "map      time  what\n";
 }
 
@@ -119,26 +119,26 @@ void TextOutput::input(const Stamp &s, const Action &a) {
     flushFolded();
     std::string what = "> ";
     switch (a.verb) {
-    case Verb::Say:
-    case Verb::SayTeam:
-    case Verb::Cmd:
-        what += "slot " + std::to_string(a.slot) + " sends " + argvText(a.argv);
-        break;
-    case Verb::Map:
-        what += "map change";
-        break;
-    case Verb::Cvar:
-        what += "server sets " + a.name + " to " + floatText(a.value);
-        break;
-    case Verb::Connect:
-        what += "slot " + std::to_string(a.slot) + " connects";
-        break;
-    case Verb::Disconnect:
-        what += "slot " + std::to_string(a.slot) + " disconnects";
-        break;
-    case Verb::Access:
-        what += "slot " + std::to_string(a.slot) + (a.on ? " gets access" : " loses access");
-        break;
+        case Verb::Say:
+        case Verb::SayTeam:
+        case Verb::Cmd:
+            what += "slot " + std::to_string(a.slot) + " sends " + argvText(a.argv);
+            break;
+        case Verb::Map:
+            what += "map change";
+            break;
+        case Verb::Cvar:
+            what += "server sets " + a.name + " to " + floatText(a.value);
+            break;
+        case Verb::Connect:
+            what += "slot " + std::to_string(a.slot) + " connects";
+            break;
+        case Verb::Disconnect:
+            what += "slot " + std::to_string(a.slot) + " disconnects";
+            break;
+        case Verb::Access:
+            what += "slot " + std::to_string(a.slot) + (a.on ? " gets access" : " loses access");
+            break;
     }
     if (a.line > 0) what += "  [line " + std::to_string(a.line) + "]";
     line(s, what);
@@ -154,21 +154,21 @@ void TextOutput::event(const Stamp &s, const EventNote &n) {
     flushFolded();
     std::string what;
     switch (n.phase) {
-    case Phase::Start:
-        what = std::string("START ") + n.kind->name + (n.forced ? " (forced by a client command)" : "");
-        break;
-    case Phase::End:
-        what = std::string("END   ") + n.kind->name + " after " + qvsim::shortNumber(s.time - n.startTime) + " s" +
-               (n.silent ? " (no announcement)" : "");
-        break;
-    case Phase::Dropped:
-        what = std::string("DROP  ") + n.kind->name + ": the map changed while it ran; its end action never runs";
-        break;
-    case Phase::Unfinished:
-        what = std::string("OPEN  ") + n.kind->name + " still runs as the run ends";
-        break;
-    case Phase::Hold:
-        break;
+        case Phase::Start:
+            what = std::string("START ") + n.kind->name + (n.forced ? " (forced by a client command)" : "");
+            break;
+        case Phase::End:
+            what = std::string("END   ") + n.kind->name + " after " + qvsim::shortNumber(s.time - n.startTime) + " s" +
+                   (n.silent ? " (no announcement)" : "");
+            break;
+        case Phase::Dropped:
+            what = std::string("DROP  ") + n.kind->name + ": the map changed while it ran; its end action never runs";
+            break;
+        case Phase::Unfinished:
+            what = std::string("OPEN  ") + n.kind->name + " still runs as the run ends";
+            break;
+        case Phase::Hold:
+            break;
     }
     line(s, what);
 }
@@ -194,24 +194,25 @@ void TextOutput::effect(const Stamp &s, const EffectNote &n) {
     }
     flushFolded();
     switch (n.kind) {
-    case qvsim::Effect::MessageSent:
-        line(s, "  " + describeMessage(*n.message, *n.decoded));
-        break;
-    case qvsim::Effect::Chat:
-        line(s, "  chat to slot " + std::to_string(n.chat->slot) + ": " + qvsim::quoted(n.chat->text));
-        break;
-    case qvsim::Effect::Item:
-        line(s, "  item to slot " + std::to_string(n.item->slot) + ": " + n.item->className);
-        break;
-    case qvsim::Effect::Command:
-        line(s, "  console: " + qvsim::quoted(n.command->line));
-        break;
-    case qvsim::Effect::Cvar:
-        line(s, "  cvar " + n.cvar->name + " = " + floatText(n.cvar->value) + " (was " + floatText(n.previous) + ")");
-        break;
-    case qvsim::Effect::Framing:
-        line(s, "  FRAMING ERROR: " + n.framing->what);
-        break;
+        case qvsim::Effect::MessageSent:
+            line(s, "  " + describeMessage(*n.message, *n.decoded));
+            break;
+        case qvsim::Effect::Chat:
+            line(s, "  chat to slot " + std::to_string(n.chat->slot) + ": " + qvsim::quoted(n.chat->text));
+            break;
+        case qvsim::Effect::Item:
+            line(s, "  item to slot " + std::to_string(n.item->slot) + ": " + n.item->className);
+            break;
+        case qvsim::Effect::Command:
+            line(s, "  console: " + qvsim::quoted(n.command->line));
+            break;
+        case qvsim::Effect::Cvar:
+            line(s,
+                 "  cvar " + n.cvar->name + " = " + floatText(n.cvar->value) + " (was " + floatText(n.previous) + ")");
+            break;
+        case qvsim::Effect::Framing:
+            line(s, "  FRAMING ERROR: " + n.framing->what);
+            break;
     }
 }
 

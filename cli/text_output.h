@@ -34,7 +34,7 @@ private:
     // Repeated holds that change nothing are folded into one line: a hold
     // waits for the variable set that follows it to see whether it changed.
     std::optional<std::pair<Stamp, EventNote>> pendingHold_;
-    bool streak_ = false;        // the last lines shown were a hold that changed nothing
+    bool streak_ = false;  // the last lines shown were a hold that changed nothing
     long long folded_ = 0;
     Stamp lastFolded_;
     std::string heldName_;

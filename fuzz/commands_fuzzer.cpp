@@ -80,36 +80,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     double now = 0;
     while (!in.empty() && !s.spent()) {
         switch (in.u8() % 5) {
-        case 0: {
-            const int count = in.u8() + 1;
-            const double step = (in.u8() + 1) * 0.01;
-            for (int i = 0; i < count; ++i) {
-                now += step;
+            case 0: {
+                const int count = in.u8() + 1;
+                const double step = (in.u8() + 1) * 0.01;
+                for (int i = 0; i < count; ++i) {
+                    now += step;
+                    s.host.setTime(static_cast<float>(now));
+                    s.frame();
+                }
+                break;
+            }
+            case 1:
+                now += in.u16() * 0.1;
                 s.host.setTime(static_cast<float>(now));
                 s.frame();
+                break;
+            case 2:
+                command(s, in);
+                break;
+            case 3:
+                now = 0;
+                s.host.setTime(0.0f);
+                s.mapStart();
+                break;
+            case 4: {
+                static const qvsim::SlotKind kinds[] = {qvsim::SlotKind::Empty, qvsim::SlotKind::Client,
+                                                        qvsim::SlotKind::NonClient};
+                const int slot = 1 + in.u8() % 16;
+                s.host.setSlot(slot, kinds[in.u8() % 3]);
+                break;
             }
-            break;
-        }
-        case 1:
-            now += in.u16() * 0.1;
-            s.host.setTime(static_cast<float>(now));
-            s.frame();
-            break;
-        case 2:
-            command(s, in);
-            break;
-        case 3:
-            now = 0;
-            s.host.setTime(0.0f);
-            s.mapStart();
-            break;
-        case 4: {
-            static const qvsim::SlotKind kinds[] = {qvsim::SlotKind::Empty, qvsim::SlotKind::Client,
-                                                    qvsim::SlotKind::NonClient};
-            const int slot = 1 + in.u8() % 16;
-            s.host.setSlot(slot, kinds[in.u8() % 3]);
-            break;
-        }
         }
     }
     s.finish();

@@ -62,7 +62,8 @@ void Session::finish() {
     static const bool stats = std::getenv("QV_FUZZ_STATS") != nullptr;
     if (stats) {
         const qvsim::InvariantStats &st = check.stats();
-        std::fprintf(stderr, "fuzz: %llu frames (%llu timed), %llu commands, %llu map starts, %llu messages, "
+        std::fprintf(stderr,
+                     "fuzz: %llu frames (%llu timed), %llu commands, %llu map starts, %llu messages, "
                      "%llu chat lines, %llu random calls, %llu forced\n",
                      static_cast<unsigned long long>(st.frames), static_cast<unsigned long long>(st.timedFrames),
                      static_cast<unsigned long long>(st.commands), static_cast<unsigned long long>(st.mapStarts),

@@ -31,71 +31,71 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     bool nullTag = false, nullArgv = false;
     while (!in.empty() && !s.spent()) {
         switch (in.u8() % 13) {
-        case 0:
-            s.host.setTime(in.f32());
-            s.frame();
-            break;
-        case 1: {
-            const int count = in.u8() + 1;
-            const float step = static_cast<float>(in.u8() + 1) * 0.01f;
-            for (int i = 0; i < count; ++i) {
-                s.host.advance(step);
+            case 0:
+                s.host.setTime(in.f32());
                 s.frame();
+                break;
+            case 1: {
+                const int count = in.u8() + 1;
+                const float step = static_cast<float>(in.u8() + 1) * 0.01f;
+                for (int i = 0; i < count; ++i) {
+                    s.host.advance(step);
+                    s.frame();
+                }
+                break;
             }
-            break;
-        }
-        case 2:
-            s.host.advance(-static_cast<float>(in.u16()) * 0.1f);
-            s.frame();
-            break;
-        case 3: {
-            const std::uint8_t pick = in.u8();
-            if (pick < 128) {
-                s.host.setMaxClients(hostileCounts[pick % 9]);
-            } else {
-                const std::uint8_t n = in.u8();
-                s.host.setMaxClients(pick % 2 ? 1 + n : static_cast<std::int8_t>(n));
+            case 2:
+                s.host.advance(-static_cast<float>(in.u16()) * 0.1f);
+                s.frame();
+                break;
+            case 3: {
+                const std::uint8_t pick = in.u8();
+                if (pick < 128) {
+                    s.host.setMaxClients(hostileCounts[pick % 9]);
+                } else {
+                    const std::uint8_t n = in.u8();
+                    s.host.setMaxClients(pick % 2 ? 1 + n : static_cast<std::int8_t>(n));
+                }
+                break;
             }
-            break;
-        }
-        case 4: {
-            const std::size_t len = in.u16() % 4097;
-            s.host.setTag(in.bytes(len));
-            break;
-        }
-        case 5:
-            s.host.setNullTag(nullTag = !nullTag);
-            break;
-        case 6: {
-            const int count = 1 + in.u8() % 8;
-            for (int i = 0; i < count; ++i) s.host.scriptRandom(in.i32());
-            break;
-        }
-        case 7: {
-            const int slot = 1 + in.u8();
-            s.host.setSlot(slot, kinds[in.u8() % 3]);
-            break;
-        }
-        case 8: {
-            const char *name = in.u8() % 2 ? "sv_maxspeed" : "sv_gravity";
-            s.host.setCvar(name, in.f32());
-            break;
-        }
-        case 9:
-            s.mapStart();
-            break;
-        case 10:
-            s.host.setCommand({"say", "!eventtest"});
-            s.command(1);
-            break;
-        case 11:
-            s.host.setNullArgv(nullArgv = !nullArgv);
-            break;
-        case 12: {
-            const int count = 1 + in.u8() % 16;
-            for (int i = 0; i < count; ++i) s.frame();
-            break;
-        }
+            case 4: {
+                const std::size_t len = in.u16() % 4097;
+                s.host.setTag(in.bytes(len));
+                break;
+            }
+            case 5:
+                s.host.setNullTag(nullTag = !nullTag);
+                break;
+            case 6: {
+                const int count = 1 + in.u8() % 8;
+                for (int i = 0; i < count; ++i) s.host.scriptRandom(in.i32());
+                break;
+            }
+            case 7: {
+                const int slot = 1 + in.u8();
+                s.host.setSlot(slot, kinds[in.u8() % 3]);
+                break;
+            }
+            case 8: {
+                const char *name = in.u8() % 2 ? "sv_maxspeed" : "sv_gravity";
+                s.host.setCvar(name, in.f32());
+                break;
+            }
+            case 9:
+                s.mapStart();
+                break;
+            case 10:
+                s.host.setCommand({"say", "!eventtest"});
+                s.command(1);
+                break;
+            case 11:
+                s.host.setNullArgv(nullArgv = !nullArgv);
+                break;
+            case 12: {
+                const int count = 1 + in.u8() % 16;
+                for (int i = 0; i < count; ++i) s.frame();
+                break;
+            }
         }
     }
     s.finish();

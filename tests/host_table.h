@@ -14,8 +14,7 @@ struct Functions {
 };
 
 // The function slots of a table, typed.
-inline Functions Read(void *const *table)
-{
+inline Functions Read(void *const *table) {
     Functions f;
 #define HOSTTABLE_READ(name, type) f.name = reinterpret_cast<type>(table[SLOT_##name]);
     HOST_FUNCTION_SLOTS(HOSTTABLE_READ)
@@ -25,8 +24,7 @@ inline Functions Read(void *const *table)
 
 // Writes each member, null ones too, into its slot of a table of at least
 // HOST_SLOT_COUNT slots; the data slots and the host's other slots stay.
-inline void Write(void **table, const Functions &f)
-{
+inline void Write(void **table, const Functions &f) {
 #define HOSTTABLE_WRITE(name, type) table[SLOT_##name] = reinterpret_cast<void *>(f.name);
     HOST_FUNCTION_SLOTS(HOSTTABLE_WRITE)
 #undef HOSTTABLE_WRITE
@@ -42,8 +40,7 @@ struct QuietCall<R (*)(A...)> {
 
 // A service in every slot that does nothing and answers 0 or null; a test
 // sets the members it cares about.
-inline Functions Quiet()
-{
+inline Functions Quiet() {
     Functions f;
 #define HOSTTABLE_QUIET(name, type) f.name = &QuietCall<type>::call;
     HOST_FUNCTION_SLOTS(HOSTTABLE_QUIET)
@@ -63,8 +60,7 @@ struct Wrapped {
 
     template <int Slot, typename R, typename... A>
     struct Forward<Slot, R (*)(A...)> {
-        static R call(A... args)
-        {
+        static R call(A... args) {
             Guard guard(Slot);
             return reinterpret_cast<R (*)(A...)>(inner[Slot])(args...);
         }
@@ -75,15 +71,12 @@ struct Wrapped {
 // Wrapped); null slots and the data slots are copied as they are.  One
 // wrapped table per Guard type at a time: wrapping again replaces it.
 template <typename Guard>
-void **Wrap(void *const *table)
-{
+void **Wrap(void *const *table) {
     using W = Wrapped<Guard>;
-    for (int i = 0; i < HOST_SLOT_COUNT; ++i)
-        W::inner[i] = W::outer[i] = table[i];
-#define HOSTTABLE_WRAP(name, type)                                                                \
-    if (table[SLOT_##name])                                                                        \
-        W::outer[SLOT_##name] =                                                                    \
-            reinterpret_cast<void *>(&W::template Forward<SLOT_##name, type>::call);
+    for (int i = 0; i < HOST_SLOT_COUNT; ++i) W::inner[i] = W::outer[i] = table[i];
+#define HOSTTABLE_WRAP(name, type) \
+    if (table[SLOT_##name])        \
+        W::outer[SLOT_##name] = reinterpret_cast<void *>(&W::template Forward<SLOT_##name, type>::call);
     HOST_FUNCTION_SLOTS(HOSTTABLE_WRAP)
 #undef HOSTTABLE_WRAP
     return W::outer;

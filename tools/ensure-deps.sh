@@ -11,8 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # The one list of what the project installs, by what needs it.
 # The module and quorvex-sim.
 core="cmake ninja-build g++ binutils"
-# The native test suites and benchmarks.
-test="googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libxml2-utils"
+# The native test suites and benchmarks, and the layout check.
+test="clang-format googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libxml2-utils"
 # The 32-bit module and suite, the Windows DLLs and the release archives.
 cross="g++-multilib g++-mingw-w64-i686 g++-mingw-w64-x86-64 zip unzip"
 # qemu-i386 runs the i386 suite where this kernel runs no 32-bit x86 programs,

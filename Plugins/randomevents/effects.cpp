@@ -7,27 +7,19 @@
 
 /* Clamping happens on the float product: converting an out-of-range float
  * to int is undefined, and NaN compares false with everything. */
-static int FixedClamp(float value, float scale, float low, float high)
-{
+static int FixedClamp(float value, float scale, float low, float high) {
     float product = value * scale;
-    if (!(product == product))
-        return 0;
-    if (product <= low)
-        return static_cast<int>(low);
-    if (product >= high)
-        return static_cast<int>(high);
+    if (!(product == product)) return 0;
+    if (product <= low) return static_cast<int>(low);
+    if (product >= high) return static_cast<int>(high);
     return static_cast<int>(product);
 }
 
 int FixedUnsigned16(float value, float scale) { return FixedClamp(value, scale, 0.0f, 65535.0f); }
 
-int FixedSigned16(float value, float scale)
-{
-    return FixedClamp(value, scale, -32768.0f, 32767.0f);
-}
+int FixedSigned16(float value, float scale) { return FixedClamp(value, scale, -32768.0f, 32767.0f); }
 
-void Announce(const char *text)
-{
+void Announce(const char *text) {
     const int holdTime = FixedUnsigned16(2.0f, 256.0f);
 
     HostMessageBegin(MSG_ALL, SVC_TEMPENTITY, 0, 0);
@@ -53,8 +45,7 @@ void Announce(const char *text)
 }
 
 /* The wire order is amplitude, duration, frequency. */
-void ShakeAll(float amplitude, float frequency, float duration)
-{
+void ShakeAll(float amplitude, float frequency, float duration) {
     HostMessageBegin(MSG_ALL, HostUserMsgId("ScreenShake", SCREENSHAKE_BYTES), 0, 0);
     HostWriteShort(FixedUnsigned16(amplitude, 4096.0f));
     HostWriteShort(FixedUnsigned16(duration, 4096.0f));
@@ -66,20 +57,14 @@ void ShakeAll(float amplitude, float frequency, float duration)
  * game's own fade does: 300.7 gives 44 and -1.5 gives 255.  Only a value
  * outside int range, whose conversion would be undefined, is clamped to the
  * nearest int first; NaN gives 0. */
-static unsigned char ColourByte(float component)
-{
-    if (!(component == component))
-        return 0;
-    if (component >= 2147483648.0f)
-        return INT_MAX & 0xff;
-    if (component < -2147483648.0f)
-        return INT_MIN & 0xff;
+static unsigned char ColourByte(float component) {
+    if (!(component == component)) return 0;
+    if (component >= 2147483648.0f) return INT_MAX & 0xff;
+    if (component < -2147483648.0f) return INT_MIN & 0xff;
     return static_cast<unsigned char>(static_cast<int>(component) & 0xff);
 }
 
-void FadeBuild(FadeRecord *record, const float colour[3], float fadeTime, float holdTime, int alpha,
-               int flags)
-{
+void FadeBuild(FadeRecord *record, const float colour[3], float fadeTime, float holdTime, int alpha, int flags) {
     record->duration = static_cast<unsigned short>(FixedUnsigned16(fadeTime, 4096.0f));
     record->holdTime = static_cast<unsigned short>(FixedUnsigned16(holdTime, 4096.0f));
     record->r = ColourByte(colour[0]);
@@ -89,10 +74,8 @@ void FadeBuild(FadeRecord *record, const float colour[3], float fadeTime, float 
     record->fadeFlags = static_cast<short>(flags & 0xffff);
 }
 
-void FadeWrite(const FadeRecord *record, EntityHandle entity)
-{
-    if (!entity || !HostIsClient(entity))
-        return;
+void FadeWrite(const FadeRecord *record, EntityHandle entity) {
+    if (!entity || !HostIsClient(entity)) return;
     HostMessageBegin(MSG_ONE, HostUserMsgId("ScreenFade", SCREENFADE_BYTES), 0, entity);
     HostWriteShort(record->duration);
     HostWriteShort(record->holdTime);
@@ -104,25 +87,21 @@ void FadeWrite(const FadeRecord *record, EntityHandle entity)
     HostMessageEnd();
 }
 
-static void FadeTo(EntityHandle player, const void *record)
-{
+static void FadeTo(EntityHandle player, const void *record) {
     FadeWrite(static_cast<const FadeRecord *>(record), player);
 }
 
-void FadeAll(const float colour[3], float fadeTime, float holdTime, int alpha, int flags)
-{
+void FadeAll(const float colour[3], float fadeTime, float holdTime, int alpha, int flags) {
     FadeRecord record;
     FadeBuild(&record, colour, fadeTime, holdTime, alpha, flags);
     ForEachPlayer(FadeTo, &record);
 }
 
-void ForEachPlayer(void (*action)(EntityHandle player, const void *context), const void *context)
-{
+void ForEachPlayer(void (*action)(EntityHandle player, const void *context), const void *context) {
     /* Counting up only while below the maximum: no overflow even when the
      * host claims INT_MAX slots. */
     for (int n = 0; n < HostMaxClients();) {
         EntityHandle player = HostEntByIndex(++n);
-        if (player)
-            action(player, context);
+        if (player) action(player, context);
     }
 }

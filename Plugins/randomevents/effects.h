@@ -21,8 +21,7 @@ struct FadeRecord {
 };
 
 void ShakeAll(float amplitude, float frequency, float duration);
-void FadeBuild(FadeRecord *record, const float colour[3], float fadeTime, float holdTime, int alpha,
-               int flags);
+void FadeBuild(FadeRecord *record, const float colour[3], float fadeTime, float holdTime, int alpha, int flags);
 void FadeWrite(const FadeRecord *record, EntityHandle entity);
 void FadeAll(const float colour[3], float fadeTime, float holdTime, int alpha, int flags);
 

@@ -6,13 +6,13 @@
 #define RANDOMEVENTS_ENGINE_H
 
 enum {
-    MSG_ONE = 1,          /* reliable, to one client */
-    MSG_ALL = 2,          /* reliable, to every client */
-    SVC_TEMPENTITY = 23,  /* server message carrying a temporary entity */
-    TE_BEAMFOLLOW = 22,   /* beam trail that follows an entity */
-    TE_TEXTMESSAGE = 29,  /* on-screen HUD text */
-    TE_KILLBEAM = 99,     /* removes every beam attached to an entity */
-    HUD_PRINTTALK = 3     /* ClientPrint into the chat area */
+    MSG_ONE = 1,         /* reliable, to one client */
+    MSG_ALL = 2,         /* reliable, to every client */
+    SVC_TEMPENTITY = 23, /* server message carrying a temporary entity */
+    TE_BEAMFOLLOW = 22,  /* beam trail that follows an entity */
+    TE_TEXTMESSAGE = 29, /* on-screen HUD text */
+    TE_KILLBEAM = 99,    /* removes every beam attached to an entity */
+    HUD_PRINTTALK = 3    /* ClientPrint into the chat area */
 };
 
 /* Payload sizes the user messages are registered with. */

@@ -12,21 +12,18 @@ static float savedMaxSpeed;
 
 static const float slowMaxSpeed = 100.0f;
 
-void LowGravStart(void)
-{
+void LowGravStart(void) {
     Announce("Random event: Low grav");
     savedGravity = HostCvarGetFloat("sv_gravity");
     HostCvarSetFloat("sv_gravity", savedGravity * 0.25f);
 }
 
-void LowGravEnd(void)
-{
+void LowGravEnd(void) {
     Announce("Random event: Low grav off");
     HostCvarSetFloat("sv_gravity", savedGravity);
 }
 
-void SlowMoveStart(void)
-{
+void SlowMoveStart(void) {
     savedMaxSpeed = HostCvarGetFloat("sv_maxspeed");
     HostCvarSetFloat("sv_maxspeed", slowMaxSpeed);
     Announce("Random event: Slow movement");
@@ -35,8 +32,7 @@ void SlowMoveStart(void)
 /* Puts the speed back each frame in case something else raised it. */
 void SlowMoveHold(void) { HostCvarSetFloat("sv_maxspeed", slowMaxSpeed); }
 
-void SlowMoveEnd(void)
-{
+void SlowMoveEnd(void) {
     HostCvarSetFloat("sv_maxspeed", savedMaxSpeed);
     Announce("Random event: Slow movement off");
 }
@@ -47,8 +43,7 @@ static int beamSprite;
 void EventsPrecache(void) { beamSprite = HostPrecacheModel("sprites/laserbeam.spr"); }
 
 /* Trails and weapons go to every filled slot, client or not. */
-static void SendTrail(EntityHandle player, const void *)
-{
+static void SendTrail(EntityHandle player, const void *) {
     HostMessageBegin(MSG_ALL, SVC_TEMPENTITY, 0, 0);
     HostWriteByte(TE_BEAMFOLLOW);
     HostWriteShort(HostEntIndex(player));
@@ -63,22 +58,19 @@ static void SendTrail(EntityHandle player, const void *)
 }
 
 /* Removes every beam attached to the player, and with them the trail. */
-static void KillTrail(EntityHandle player, const void *)
-{
+static void KillTrail(EntityHandle player, const void *) {
     HostMessageBegin(MSG_ALL, SVC_TEMPENTITY, 0, 0);
     HostWriteByte(TE_KILLBEAM);
     HostWriteShort(HostEntIndex(player));
     HostMessageEnd();
 }
 
-void TrailsStart(void)
-{
+void TrailsStart(void) {
     Announce("Random event: All players have trail");
     ForEachPlayer(SendTrail, 0);
 }
 
-void TrailsEnd(void)
-{
+void TrailsEnd(void) {
     Announce("Random event: Trails off");
     ForEachPlayer(KillTrail, 0);
 }
@@ -98,8 +90,7 @@ static const Weapon weaponTable[6] = {
 };
 
 /* Each player draws a weapon of their own; the line comes before the item. */
-static void GiveRandomWeapon(EntityHandle player, const void *)
-{
+static void GiveRandomWeapon(EntityHandle player, const void *) {
     char line[256];
     const Weapon *weapon = &weaponTable[HostRandomLong(1, 6) - 1];
     const char *tag = HostGetTag();
@@ -109,8 +100,7 @@ static void GiveRandomWeapon(EntityHandle player, const void *)
     HostGiveItem(player, weapon->item);
 }
 
-void RandomWeaponStart(void)
-{
+void RandomWeaponStart(void) {
     Announce("Random event: Random Weapon!");
     HostRunCommand("spk \"items/r_item1\"\n");
     ForEachPlayer(GiveRandomWeapon, 0);
@@ -132,8 +122,7 @@ static const Tint tintTable[6] = {
     {{255.0f, 0.0f, 255.0f}}, /* magenta */
 };
 
-void EarthquakeStart(void)
-{
+void EarthquakeStart(void) {
     Announce("Random event: Earthquake");
     /* Amplitude and duration clamp on the wire: a shake of just under 16 s. */
     ShakeAll(250.0f, 100.0f, 150.0f);
@@ -142,16 +131,14 @@ void EarthquakeStart(void)
 /* Nothing stops the shake: it runs out on the clients. */
 void EarthquakeEnd(void) { Announce("Random event: Earthquake end"); }
 
-void ColoredViewStart(void)
-{
+void ColoredViewStart(void) {
     const Tint *tint = &tintTable[HostRandomLong(1, 6) - 1];
     FadeAll(tint->rgb, 3.0f, 0.5f, 255, FFADE_OUT | FFADE_MODULATE | FFADE_STAYOUT);
     Announce("Random event: Colored view");
 }
 
 /* A zero-length fade clears the tint that FFADE_STAYOUT left. */
-void ColoredViewEnd(void)
-{
+void ColoredViewEnd(void) {
     static const float black[3] = {0.0f, 0.0f, 0.0f};
     FadeAll(black, 0.0f, 0.0f, 0, FFADE_OUT);
     Announce("Random event: Colored view off");

@@ -23,7 +23,10 @@ inline int HostAttached(void) { return hostFuncs != 0; }
 /* Casting an object pointer to a function pointer is what a slot table is;
  * every such cast in the module happens here.  The calls are inline so that
  * a frame with nothing to do costs a few instructions. */
-template <typename Fn> inline Fn Slot(int slot) { return reinterpret_cast<Fn>(hostFuncs[slot]); }
+template <typename Fn>
+inline Fn Slot(int slot) {
+    return reinterpret_cast<Fn>(hostFuncs[slot]);
+}
 
 /* *pTime and *pMaxClients are read afresh at every call. */
 inline float HostTime(void) { return *static_cast<const float *>(hostFuncs[SLOT_pTime]); }
@@ -38,37 +41,29 @@ inline int HostEntIndex(EntityHandle entity) { return Slot<HostEntIndexFn>(SLOT_
 
 inline EntityHandle HostEntByIndex(int n) { return Slot<HostEntByIndexFn>(SLOT_EntByIndex)(n); }
 
-inline void HostClientPrint(EntityHandle entity, int where, const char *text)
-{
+inline void HostClientPrint(EntityHandle entity, int where, const char *text) {
     Slot<HostClientPrintFn>(SLOT_ClientPrint)(entity, where, text);
 }
 
-inline float HostCvarGetFloat(const char *name)
-{
-    return Slot<HostCvarGetFloatFn>(SLOT_CvarGetFloat)(name);
-}
+inline float HostCvarGetFloat(const char *name) { return Slot<HostCvarGetFloatFn>(SLOT_CvarGetFloat)(name); }
 
-inline void HostCvarSetFloat(const char *name, float value)
-{
+inline void HostCvarSetFloat(const char *name, float value) {
     Slot<HostCvarSetFloatFn>(SLOT_CvarSetFloat)(name, value);
 }
 
 inline int HostIsClient(EntityHandle entity) { return Slot<HostIsClientFn>(SLOT_IsClient)(entity); }
 
-inline int HostHasAccess(EntityHandle entity, int level)
-{
+inline int HostHasAccess(EntityHandle entity, int level) {
     return Slot<HostHasAccessFn>(SLOT_HasAccess)(entity, level);
 }
 
-inline void HostGiveItem(EntityHandle entity, const char *className)
-{
+inline void HostGiveItem(EntityHandle entity, const char *className) {
     Slot<HostGiveItemFn>(SLOT_GiveItem)(entity, className);
 }
 
 inline void HostRunCommand(const char *line) { Slot<HostRunCommandFn>(SLOT_RunCommand)(line); }
 
-inline void HostMessageBegin(int dest, int type, const float *origin, EntityHandle entity)
-{
+inline void HostMessageBegin(int dest, int type, const float *origin, EntityHandle entity) {
     Slot<HostMessageBeginFn>(SLOT_MessageBegin)(dest, type, origin, entity);
 }
 
@@ -80,24 +75,17 @@ inline void HostWriteShort(int value) { Slot<HostWriteShortFn>(SLOT_WriteShort)(
 
 inline void HostWriteString(const char *text) { Slot<HostWriteStringFn>(SLOT_WriteString)(text); }
 
-inline int HostPrecacheModel(const char *path)
-{
-    return Slot<HostPrecacheModelFn>(SLOT_PrecacheModel)(path);
-}
+inline int HostPrecacheModel(const char *path) { return Slot<HostPrecacheModelFn>(SLOT_PrecacheModel)(path); }
 
 /* Always within [low, high]: a host answer outside them is clamped. */
-inline int HostRandomLong(int low, int high)
-{
+inline int HostRandomLong(int low, int high) {
     int r = Slot<HostRandomLongFn>(SLOT_RandomLong)(low, high);
-    if (r < low)
-        return low;
-    if (r > high)
-        return high;
+    if (r < low) return low;
+    if (r > high) return high;
     return r;
 }
 
-inline int HostUserMsgId(const char *name, int payloadBytes)
-{
+inline int HostUserMsgId(const char *name, int payloadBytes) {
     return Slot<HostUserMsgIdFn>(SLOT_UserMsgId)(name, payloadBytes);
 }
 

@@ -26,23 +26,19 @@
  * The word's size is a constant: the loop unrolls and each letter costs one
  * OR and one compare, since for a lower-case letter w, (c | 0x20) == w holds
  * for exactly w and its capital. */
-static inline int EqualsIgnoringCase(const char *text, const char *lowerWord, unsigned size)
-{
+static inline int EqualsIgnoringCase(const char *text, const char *lowerWord, unsigned size) {
     for (unsigned i = 0; i < size; i++) {
         unsigned char w = static_cast<unsigned char>(lowerWord[i]);
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (w >= 'a' && w <= 'z')
-            c |= 0x20;
-        if (c != w)
-            return 0;
+        if (w >= 'a' && w <= 'z') c |= 0x20;
+        if (c != w) return 0;
     }
     return 1;
 }
 
 #define ArgvIs(n, word) ArgvMatches((n), (word), sizeof(word))
 
-static inline int ArgvMatches(int n, const char *lowerWord, unsigned size)
-{
+static inline int ArgvMatches(int n, const char *lowerWord, unsigned size) {
     const char *arg = HostCmdArgv(n);
     return arg && EqualsIgnoringCase(arg, lowerWord, size);
 }
@@ -51,32 +47,24 @@ PLG_EXPORT PLG_ENTRY void DFGiveFuncs(void **table) { HostAttach(table); }
 
 PLG_EXPORT PLG_ENTRY void plgGameDLLInit(void) {}
 
-PLG_EXPORT PLG_ENTRY void plgMapInit(void)
-{
-    if (!HostAttached())
-        return;
+PLG_EXPORT PLG_ENTRY void plgMapInit(void) {
+    if (!HostAttached()) return;
     EventsPrecache();
     SchedulerReset();
 }
 
-PLG_EXPORT PLG_ENTRY void plgThink(void)
-{
-    if (!HostAttached())
-        return;
+PLG_EXPORT PLG_ENTRY void plgThink(void) {
+    if (!HostAttached()) return;
     SchedulerThink();
 }
 
 PLG_EXPORT PLG_ENTRY int plgClientConnect(EntityHandle, const char *, const char *) { return 0; }
 
 /* "say !eventtest" from a player with access forces the random weapon. */
-PLG_EXPORT PLG_ENTRY int plgClientCommand(EntityHandle client)
-{
-    if (!HostAttached())
-        return 0;
-    if (!ArgvIs(0, "say") || !ArgvIs(1, "!eventtest"))
-        return 0;
-    if (!HostHasAccess(client, 0))
-        return 0;
+PLG_EXPORT PLG_ENTRY int plgClientCommand(EntityHandle client) {
+    if (!HostAttached()) return 0;
+    if (!ArgvIs(0, "say") || !ArgvIs(1, "!eventtest")) return 0;
+    if (!HostHasAccess(client, 0)) return 0;
     SchedulerForce(EVENT_RANDOM_WEAPON);
     return 0;
 }

@@ -23,19 +23,16 @@ static float endTime;
 static const int minPause = 300;
 static const int maxPause = 420;
 
-static void __attribute__((noinline)) StartEvent(int n)
-{
+static void __attribute__((noinline)) StartEvent(int n) {
     const EventRow *row = &eventTable[n];
     currentEvent = n;
-    if (row->start)
-        row->start();
+    if (row->start) row->start();
     midTime = row->midDelay + HostTime();
     nextEventTime = 0.0f;
     endTime = row->endDelay + HostTime();
 }
 
-void SchedulerReset(void)
-{
+void SchedulerReset(void) {
     int r = HostRandomLong(minPause, maxPause);
     currentEvent = EVENT_NONE;
     /* Absolute: the host restarts the clock with each map. */
@@ -44,13 +41,10 @@ void SchedulerReset(void)
 
 /* Hold and end of the running event; kept out of SchedulerThink so that a
  * waiting frame sets up no stack frame. */
-static void __attribute__((noinline)) RunCurrentEvent(void)
-{
+static void __attribute__((noinline)) RunCurrentEvent(void) {
     const EventRow *row = &eventTable[currentEvent];
-    if (row->mid && midTime <= HostTime())
-        row->mid();
-    if (!row->end)
-        return;
+    if (row->mid && midTime <= HostTime()) row->mid();
+    if (!row->end) return;
     if (endTime <= HostTime()) {
         row->end();
         nextEventTime = static_cast<float>(HostRandomLong(minPause, maxPause)) + HostTime();
@@ -58,20 +52,14 @@ static void __attribute__((noinline)) RunCurrentEvent(void)
     }
 }
 
-void SchedulerThink(void)
-{
+void SchedulerThink(void) {
     /* Most frames wait: one comparison decides, before the zero test. */
-    if (nextEventTime <= HostTime() && nextEventTime != 0.0f)
-        StartEvent(HostRandomLong(1, EVENT_COUNT));
-    if (currentEvent != EVENT_NONE)
-        RunCurrentEvent();
+    if (nextEventTime <= HostTime() && nextEventTime != 0.0f) StartEvent(HostRandomLong(1, EVENT_COUNT));
+    if (currentEvent != EVENT_NONE) RunCurrentEvent();
 }
 
-void SchedulerForce(int n)
-{
-    if (n < 1 || n > EVENT_COUNT)
-        return;
-    if (currentEvent != EVENT_NONE && eventTable[currentEvent].end)
-        eventTable[currentEvent].end();
+void SchedulerForce(int n) {
+    if (n < 1 || n > EVENT_COUNT) return;
+    if (currentEvent != EVENT_NONE && eventTable[currentEvent].end) eventTable[currentEvent].end();
     StartEvent(n);
 }

@@ -156,8 +156,6 @@ const Layout *layoutFor(const Message &m, const SimHost &host, Decoded &d, std::
     return nullptr;
 }
 
-
-
 }  // namespace
 
 std::string toHex(const std::vector<std::uint8_t> &bytes) {

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-
 namespace qvsim {
 
 const std::array<WeaponRow, 6> weaponRows{{
@@ -20,7 +19,12 @@ const std::array<WeaponRow, 6> weaponRows{{
 }};
 
 const std::array<TintRow, 6> tintRows{{
-    {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255},
+    {255, 0, 0},
+    {0, 255, 0},
+    {0, 0, 255},
+    {255, 255, 0},
+    {0, 255, 255},
+    {255, 0, 255},
 }};
 
 namespace {
@@ -144,7 +148,8 @@ void InvariantChecker::begin(Call call) {
 void InvariantChecker::end() {
     flushRandom();
     if (host_.messageOpen()) fail("a message was left open at the end of the call");
-    if (picked_ && !announced_) fail(std::string(eventKinds[picked_].name) + " was drawn but its start text never came");
+    if (picked_ && !announced_)
+        fail(std::string(eventKinds[picked_].name) + " was drawn but its start text never came");
     if (forcedEnd_ && startedNow_ != 5) fail("a forced end without the random weapon starting");
     if (awaitingDraw_) fail("an event ended in a frame without drawing the next start");
     if (weaponRow_ >= 0) fail("a weapon was drawn but no chat line followed");
@@ -181,12 +186,24 @@ void InvariantChecker::onEffect(const Effect &e) {
     if (call_ == Call::None) fail("an effect outside any entry-point call");
     if (call_ == Call::MapStart && e.kind != Effect::Framing) fail("a map start caused an effect");
     switch (e.kind) {
-    case Effect::MessageSent: onMessage(host_.messages()[e.index]); break;
-    case Effect::Chat: onChat(host_.chat()[e.index]); break;
-    case Effect::Item: onItem(host_.items()[e.index]); break;
-    case Effect::Command: onCommand(host_.commands()[e.index]); break;
-    case Effect::Cvar: onCvar(host_.cvarSets()[e.index]); break;
-    case Effect::Framing: fail("framing: " + host_.framingErrors()[e.index].what); break;
+        case Effect::MessageSent:
+            onMessage(host_.messages()[e.index]);
+            break;
+        case Effect::Chat:
+            onChat(host_.chat()[e.index]);
+            break;
+        case Effect::Item:
+            onItem(host_.items()[e.index]);
+            break;
+        case Effect::Command:
+            onCommand(host_.commands()[e.index]);
+            break;
+        case Effect::Cvar:
+            onCvar(host_.cvarSets()[e.index]);
+            break;
+        case Effect::Framing:
+            fail("framing: " + host_.framingErrors()[e.index].what);
+            break;
     }
 }
 
@@ -218,60 +235,61 @@ void InvariantChecker::onRandom(const SimHost::RandomCall &c) {
     const Draw draw = drawOf(c.low, c.high);
     const int r = clampAnswer(c.answer, c.low, c.high);
     switch (draw) {
-    case Draw::NextStart:
-        if (call_ == Call::MapStart) {
-            if (mapDrawn_) fail("a map start drew its first start twice");
-            mapDrawn_ = true;
-            nextStart_ = static_cast<float>(r);  // absolute: the clock restarts with the map
-            timingKnown_ = true;
-            return;
-        }
-        if (call_ != Call::Frame) {
-            fail("the next start was drawn outside a frame or map start");
-            return;
-        }
-        if (!awaitingDraw_) {
-            if (phase_ != Phase::Running) {
-                fail("the next start was drawn with no event ending");
+        case Draw::NextStart:
+            if (call_ == Call::MapStart) {
+                if (mapDrawn_) fail("a map start drew its first start twice");
+                mapDrawn_ = true;
+                nextStart_ = static_cast<float>(r);  // absolute: the clock restarts with the map
+                timingKnown_ = true;
                 return;
             }
-            if (eventKinds[event_].endText)
-                fail(std::string(eventKinds[event_].name) + " ended without its end text");
-            endEvent();
-        }
-        awaitingDraw_ = false;
-        nextStart_ = static_cast<float>(r) + now_;
-        timingKnown_ = nowSane_;
-        return;
-    case Draw::OneToSix:
-        if (call_ == Call::Frame && startedNow_ == 0 && picked_ == 0) {
-            if (phaseAtBegin_ == Phase::Unscheduled || phase_ == Phase::Unscheduled)
-                fail("a random start before the first map start");
-            else if (phase_ == Phase::Running)
-                fail(std::string("an event was drawn while ") + eventKinds[event_].name + " runs");
-            else if (timedAtBegin_ && phaseAtBegin_ == Phase::Waiting && now_ < nextAtBegin_)
-                fail("an event started before the next start " + num(nextAtBegin_));
-            picked_ = r;
-            startEvent(r);
+            if (call_ != Call::Frame) {
+                fail("the next start was drawn outside a frame or map start");
+                return;
+            }
+            if (!awaitingDraw_) {
+                if (phase_ != Phase::Running) {
+                    fail("the next start was drawn with no event ending");
+                    return;
+                }
+                if (eventKinds[event_].endText)
+                    fail(std::string(eventKinds[event_].name) + " ended without its end text");
+                endEvent();
+            }
+            awaitingDraw_ = false;
+            nextStart_ = static_cast<float>(r) + now_;
+            timingKnown_ = nowSane_;
             return;
-        }
-        if (startedNow_ == 4 && tintRow_ < 0) {
-            tintRow_ = r - 1;
+        case Draw::OneToSix:
+            if (call_ == Call::Frame && startedNow_ == 0 && picked_ == 0) {
+                if (phaseAtBegin_ == Phase::Unscheduled || phase_ == Phase::Unscheduled)
+                    fail("a random start before the first map start");
+                else if (phase_ == Phase::Running)
+                    fail(std::string("an event was drawn while ") + eventKinds[event_].name + " runs");
+                else if (timedAtBegin_ && phaseAtBegin_ == Phase::Waiting && now_ < nextAtBegin_)
+                    fail("an event started before the next start " + num(nextAtBegin_));
+                picked_ = r;
+                startEvent(r);
+                return;
+            }
+            if (startedNow_ == 4 && tintRow_ < 0) {
+                tintRow_ = r - 1;
+                return;
+            }
+            if (startedNow_ == 5 && announced_) {
+                if (weaponRow_ >= 0 || itemRow_ >= 0) fail("a weapon was drawn before the last one reached its player");
+                weaponRow_ = r - 1;
+                return;
+            }
+            fail("RandomLong(1, 6) outside an event pick, tint or weapon draw");
             return;
-        }
-        if (startedNow_ == 5 && announced_) {
-            if (weaponRow_ >= 0 || itemRow_ >= 0) fail("a weapon was drawn before the last one reached its player");
-            weaponRow_ = r - 1;
+        case Draw::Colour:
+            if (startedNow_ != 2) fail("RandomLong(0, 255) outside the trails start");
             return;
-        }
-        fail("RandomLong(1, 6) outside an event pick, tint or weapon draw");
-        return;
-    case Draw::Colour:
-        if (startedNow_ != 2) fail("RandomLong(0, 255) outside the trails start");
-        return;
-    case Draw::Unknown:
-        fail("RandomLong(" + std::to_string(c.low) + ", " + std::to_string(c.high) + ") is not a draw of the module");
-        return;
+        case Draw::Unknown:
+            fail("RandomLong(" + std::to_string(c.low) + ", " + std::to_string(c.high) +
+                 ") is not a draw of the module");
+            return;
     }
 }
 
@@ -365,8 +383,8 @@ void InvariantChecker::onAnnouncement(const std::string &text) {
         return;
     }
     if (phase_ != Phase::Running || event_ != n) {
-        fail(std::string(k.name) + " ended while " +
-             (phase_ == Phase::Running ? eventKinds[event_].name : "no event") + " runs");
+        fail(std::string(k.name) + " ended while " + (phase_ == Phase::Running ? eventKinds[event_].name : "no event") +
+             " runs");
         return;
     }
     endEvent();

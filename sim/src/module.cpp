@@ -67,9 +67,12 @@ bool Module::load(const std::string &path) {
     clientConnect = resolve<PlgClientConnectFn>(handle_, QV_EXPORT_ClientConnect);
     clientCommand = resolve<PlgClientCommandFn>(handle_, QV_EXPORT_ClientCommand);
     const Export exports[] = {
-        {QV_EXPORT_DFGiveFuncs, giveFuncs != nullptr}, {QV_EXPORT_GameDLLInit, gameDLLInit != nullptr},
-        {QV_EXPORT_MapInit, mapInit != nullptr},       {QV_EXPORT_Think, think != nullptr},
-        {QV_EXPORT_ClientConnect, clientConnect != nullptr}, {QV_EXPORT_ClientCommand, clientCommand != nullptr},
+        {QV_EXPORT_DFGiveFuncs, giveFuncs != nullptr},
+        {QV_EXPORT_GameDLLInit, gameDLLInit != nullptr},
+        {QV_EXPORT_MapInit, mapInit != nullptr},
+        {QV_EXPORT_Think, think != nullptr},
+        {QV_EXPORT_ClientConnect, clientConnect != nullptr},
+        {QV_EXPORT_ClientCommand, clientCommand != nullptr},
     };
     for (const Export &e : exports) {
         if (!e.found) {

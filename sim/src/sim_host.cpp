@@ -25,16 +25,16 @@ void SimHost::install() { setInstalledHost(this); }
 SimHost *SimHost::installed() { return installedHost(); }
 
 void SimHost::setSlot(int n, SlotKind kind) {
-    if (!inStorage(n)) throw std::out_of_range("player slot " + std::to_string(n) + " is outside 1.." +
-                                               std::to_string(kMaxSlots));
+    if (!inStorage(n))
+        throw std::out_of_range("player slot " + std::to_string(n) + " is outside 1.." + std::to_string(kMaxSlots));
     kinds_[n] = kind;
 }
 
 SlotKind SimHost::slot(int n) const { return inStorage(n) ? kinds_[n] : SlotKind::Empty; }
 
 void SimHost::setAccess(int n, bool granted) {
-    if (!inStorage(n)) throw std::out_of_range("player slot " + std::to_string(n) + " is outside 1.." +
-                                               std::to_string(kMaxSlots));
+    if (!inStorage(n))
+        throw std::out_of_range("player slot " + std::to_string(n) + " is outside 1.." + std::to_string(kMaxSlots));
     access_[n] = granted;
 }
 

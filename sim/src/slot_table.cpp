@@ -24,15 +24,11 @@ struct SlotFunctions {
     static void ClientPrint(EntityHandle e, int where, const char *text) {
         if (current) current->onClientPrint(e, where, text);
     }
-    static float CvarGetFloat(const char *name) {
-        return current && name ? current->cvar(name) : 0.0f;
-    }
+    static float CvarGetFloat(const char *name) { return current && name ? current->cvar(name) : 0.0f; }
     static void CvarSetFloat(const char *name, float value) {
         if (current) current->onCvarSet(name, value);
     }
-    static int IsClient(EntityHandle e) {
-        return current && current->slot(current->slotOf(e)) == SlotKind::Client;
-    }
+    static int IsClient(EntityHandle e) { return current && current->slot(current->slotOf(e)) == SlotKind::Client; }
     static int HasAccess(EntityHandle e, int level) { return current ? current->onHasAccess(e, level) : 0; }
     static void GiveItem(EntityHandle e, const char *className) {
         if (current) current->onGiveItem(e, className);

@@ -12,10 +12,9 @@
 
 #include "host_abi.h"
 
-int main(int argc, char **argv)
-{
-    static const char *const names[] = {QV_EXPORT_DFGiveFuncs, QV_EXPORT_GameDLLInit, QV_EXPORT_MapInit,
-                                        QV_EXPORT_Think, QV_EXPORT_ClientConnect, QV_EXPORT_ClientCommand};
+int main(int argc, char **argv) {
+    static const char *const names[] = {QV_EXPORT_DFGiveFuncs, QV_EXPORT_GameDLLInit,   QV_EXPORT_MapInit,
+                                        QV_EXPORT_Think,       QV_EXPORT_ClientConnect, QV_EXPORT_ClientCommand};
     int missing = 0;
     void *module;
     unsigned i;
@@ -36,8 +35,7 @@ int main(int argc, char **argv)
             missing = 1;
         }
     }
-    if (!missing)
-        printf("ok: exports the six entry points\n");
+    if (!missing) printf("ok: exports the six entry points\n");
     dlclose(module);
     return missing;
 }

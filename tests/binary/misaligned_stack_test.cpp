@@ -37,8 +37,8 @@
 // call instruction (the i386 ABI wants 0 there).  cdecl: extra arguments are
 // harmless to a callee that takes fewer.  The assembler name is given, since
 // 32-bit Windows would prefix an underscore.
-extern "C" int CallWithSkew(const void *fn, int skew, std::uintptr_t a0, std::uintptr_t a1, std::uintptr_t a2)
-    asm("CallWithSkew");
+extern "C" int CallWithSkew(const void *fn, int skew, std::uintptr_t a0, std::uintptr_t a1,
+                            std::uintptr_t a2) asm("CallWithSkew");
 asm(R"(
     .text
     .globl CallWithSkew
@@ -80,10 +80,9 @@ std::string firstMisaligned;
     do {                                                                        \
         alignas(16) volatile unsigned char probe[16];                           \
         std::uintptr_t at = reinterpret_cast<std::uintptr_t>(probe);            \
-        asm("" : "+r"(at)); /* the compiler may not assume the alignment */    \
+        asm("" : "+r"(at)); /* the compiler may not assume the alignment */     \
         ++hostCalls;                                                            \
-        if (at % 16 != 0 && misalignedHostCalls++ == 0)                         \
-            firstMisaligned = name;                                             \
+        if (at % 16 != 0 && misalignedHostCalls++ == 0) firstMisaligned = name; \
         probe[0] = 0;                                                           \
     } while (0)
 
@@ -95,35 +94,63 @@ const char *commandWords[2] = {"say", "!eventtest"};
 
 EntityHandle Player(int n) { return reinterpret_cast<EntityHandle>(&players[n]); }
 
-const char *GetTag() { NOTE_HOST_CALL("GetTag"); return "QV"; }
-const char *CmdArgv(int n) { NOTE_HOST_CALL("CmdArgv"); return n >= 0 && n < 2 ? commandWords[n] : ""; }
-int EntIndex(EntityHandle e)
-{
+const char *GetTag() {
+    NOTE_HOST_CALL("GetTag");
+    return "QV";
+}
+const char *CmdArgv(int n) {
+    NOTE_HOST_CALL("CmdArgv");
+    return n >= 0 && n < 2 ? commandWords[n] : "";
+}
+int EntIndex(EntityHandle e) {
     NOTE_HOST_CALL("EntIndex");
     return static_cast<int>(reinterpret_cast<int *>(e) - players);
 }
-EntityHandle EntByIndex(int n) { NOTE_HOST_CALL("EntByIndex"); return n >= 1 && n <= maxClients ? Player(n) : nullptr; }
+EntityHandle EntByIndex(int n) {
+    NOTE_HOST_CALL("EntByIndex");
+    return n >= 1 && n <= maxClients ? Player(n) : nullptr;
+}
 void ClientPrint(EntityHandle, int, const char *) { NOTE_HOST_CALL("ClientPrint"); }
-float CvarGetFloat(const char *) { NOTE_HOST_CALL("CvarGetFloat"); return 800.0f; }
+float CvarGetFloat(const char *) {
+    NOTE_HOST_CALL("CvarGetFloat");
+    return 800.0f;
+}
 void CvarSetFloat(const char *, float) { NOTE_HOST_CALL("CvarSetFloat"); }
-int IsClient(EntityHandle) { NOTE_HOST_CALL("IsClient"); return 1; }
-int HasAccess(EntityHandle, int) { NOTE_HOST_CALL("HasAccess"); return 1; }
-void GiveItem(EntityHandle, const char *) { NOTE_HOST_CALL("GiveItem"); ++itemsGiven; }
+int IsClient(EntityHandle) {
+    NOTE_HOST_CALL("IsClient");
+    return 1;
+}
+int HasAccess(EntityHandle, int) {
+    NOTE_HOST_CALL("HasAccess");
+    return 1;
+}
+void GiveItem(EntityHandle, const char *) {
+    NOTE_HOST_CALL("GiveItem");
+    ++itemsGiven;
+}
 void RunCommand(const char *) { NOTE_HOST_CALL("RunCommand"); }
 void MessageBegin(int, int, const float *, EntityHandle) { NOTE_HOST_CALL("MessageBegin"); }
 void MessageEnd() { NOTE_HOST_CALL("MessageEnd"); }
 void WriteByte(int) { NOTE_HOST_CALL("WriteByte"); }
 void WriteShort(int) { NOTE_HOST_CALL("WriteShort"); }
 void WriteString(const char *) { NOTE_HOST_CALL("WriteString"); }
-int PrecacheModel(const char *) { NOTE_HOST_CALL("PrecacheModel"); return 7; }
-int RandomLong(int low, int) { NOTE_HOST_CALL("RandomLong"); return low; }
-int UserMsgId(const char *, int) { NOTE_HOST_CALL("UserMsgId"); return 100; }
+int PrecacheModel(const char *) {
+    NOTE_HOST_CALL("PrecacheModel");
+    return 7;
+}
+int RandomLong(int low, int) {
+    NOTE_HOST_CALL("RandomLong");
+    return low;
+}
+int UserMsgId(const char *, int) {
+    NOTE_HOST_CALL("UserMsgId");
+    return 100;
+}
 
 void *table[HOST_SLOT_COUNT];
 
 // Every service of the ABI, each from the function above named as its slot.
-void FillTable()
-{
+void FillTable() {
     table[SLOT_pTime] = &serverTime;
     table[SLOT_pMaxClients] = &maxClients;
 #define FILL_SLOT(name, type) table[SLOT_##name] = reinterpret_cast<void *>(static_cast<type>(name));
@@ -138,35 +165,28 @@ int failures;
 
 // The system loader: the module by path, an export by name.
 #ifdef _WIN32
-void *OpenModule(const char *path, std::string &why)
-{
+void *OpenModule(const char *path, std::string &why) {
     HMODULE m = LoadLibraryA(path);
-    if (!m)
-        why = "LoadLibrary: error " + std::to_string(GetLastError());
+    if (!m) why = "LoadLibrary: error " + std::to_string(GetLastError());
     return reinterpret_cast<void *>(m);
 }
-const void *FindExport(void *m, const char *name)
-{
+const void *FindExport(void *m, const char *name) {
     return reinterpret_cast<const void *>(GetProcAddress(static_cast<HMODULE>(m), name));
 }
 void CloseModule(void *m) { FreeLibrary(static_cast<HMODULE>(m)); }
 #else
-void *OpenModule(const char *path, std::string &why)
-{
+void *OpenModule(const char *path, std::string &why) {
     void *m = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (!m)
-        why = std::string("dlopen: ") + dlerror();
+    if (!m) why = std::string("dlopen: ") + dlerror();
     return m;
 }
 const void *FindExport(void *m, const char *name) { return dlsym(m, name); }
 void CloseModule(void *m) { dlclose(m); }
 #endif
 
-void Expect(bool ok, const std::string &what)
-{
+void Expect(bool ok, const std::string &what) {
     std::printf("%s: %s\n", ok ? "ok" : "FAIL", what.c_str());
-    if (!ok)
-        ++failures;
+    if (!ok) ++failures;
 }
 
 struct Call {
@@ -175,18 +195,16 @@ struct Call {
     int result;
 };
 
-Call CallSkewed(const void *fn, int skew, std::uintptr_t a0 = 0, std::uintptr_t a1 = 0, std::uintptr_t a2 = 0)
-{
+Call CallSkewed(const void *fn, int skew, std::uintptr_t a0 = 0, std::uintptr_t a1 = 0, std::uintptr_t a2 = 0) {
     hostCalls = misalignedHostCalls = 0;
     firstMisaligned.clear();
     int result = CallWithSkew(fn, skew, a0, a1, a2);
     return {hostCalls, misalignedHostCalls, result};
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s MODULE\n", argv[0]);
         return 2;
@@ -197,8 +215,8 @@ int main(int argc, char **argv)
         std::printf("FAIL: %s\n", why.c_str());
         return 1;
     }
-    const char *names[] = {QV_EXPORT_DFGiveFuncs, QV_EXPORT_GameDLLInit, QV_EXPORT_MapInit,
-                           QV_EXPORT_Think, QV_EXPORT_ClientConnect, QV_EXPORT_ClientCommand};
+    const char *names[] = {QV_EXPORT_DFGiveFuncs, QV_EXPORT_GameDLLInit,   QV_EXPORT_MapInit,
+                           QV_EXPORT_Think,       QV_EXPORT_ClientConnect, QV_EXPORT_ClientCommand};
     const void *entry[6];
     for (int i = 0; i < 6; ++i) {
         entry[i] = FindExport(module, names[i]);
@@ -234,7 +252,8 @@ int main(int argc, char **argv)
         Expect(c.hostCalls == 0, "DFGiveFuncs returns without calling the host" + at);
         c = CallSkewed(entry[1], skew);
         Expect(c.hostCalls == 0, "plgGameDLLInit returns" + at);
-        c = CallSkewed(entry[4], skew, 0, reinterpret_cast<std::uintptr_t>("name"), reinterpret_cast<std::uintptr_t>("addr"));
+        c = CallSkewed(entry[4], skew, 0, reinterpret_cast<std::uintptr_t>("name"),
+                       reinterpret_cast<std::uintptr_t>("addr"));
         Expect(c.result == 0 && c.hostCalls == 0, "plgClientConnect returns 0" + at);
 
         c = CallSkewed(entry[2], skew);
@@ -248,7 +267,8 @@ int main(int argc, char **argv)
         aligned(c, "plgThink");
 
         c = CallSkewed(entry[5], skew, reinterpret_cast<std::uintptr_t>(Player(1)));
-        Expect(c.result == 0 && itemsGiven == maxClients, "plgClientCommand forces the random weapon for every player" + at);
+        Expect(c.result == 0 && itemsGiven == maxClients,
+               "plgClientCommand forces the random weapon for every player" + at);
         aligned(c, "plgClientCommand");
     }
 

@@ -72,7 +72,17 @@ std::vector<json> ofType(const std::vector<json> &all, const std::string &type) 
 
 // The announcement's bytes as the module must write them.
 std::string announcementHex(const std::string &text) {
-    std::string hex = "1dff" "0000" "3313" "02" "ffff0032" "00ffff32" "0200" "0002" "0002" "0004";
+    std::string hex =
+        "1dff"
+        "0000"
+        "3313"
+        "02"
+        "ffff0032"
+        "00ffff32"
+        "0200"
+        "0002"
+        "0002"
+        "0004";
     char buf[4];
     for (unsigned char c : text) {
         std::snprintf(buf, sizeof buf, "%02x", c);
@@ -163,8 +173,8 @@ TEST_F(Cli, DefaultRunJsonlHasTheForcedEventItsChatAndItsBytes) {
 
     // Every slot whose entity exists gets one line and then one item that match.
     const std::map<std::string, std::string> weapons = {
-        {"tranquilizer gun", "tf_weapon_tranq"}, {"AC", "tf_weapon_ac"},
-        {"rocket launcher", "tf_weapon_rpg"},    {"knife", "tf_weapon_knife"},
+        {"tranquilizer gun", "tf_weapon_tranq"},    {"AC", "tf_weapon_ac"},
+        {"rocket launcher", "tf_weapon_rpg"},       {"knife", "tf_weapon_knife"},
         {"flamethrower", "tf_weapon_flamethrower"}, {"auto rifle", "tf_weapon_autorifle"}};
     std::vector<int> slots;
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -207,8 +217,7 @@ TEST_F(Cli, DefaultRunJsonlHasTheForcedEventItsChatAndItsBytes) {
 }
 
 TEST_F(Cli, TamperedMaxSpeedIsHeldAndThenRestored) {
-    const std::vector<json> all =
-        jsonl({"--scenario", QV_SCENARIO_DIR "/tamper-maxspeed.txt", "--map-minutes", "6"});
+    const std::vector<json> all = jsonl({"--scenario", QV_SCENARIO_DIR "/tamper-maxspeed.txt", "--map-minutes", "6"});
     // The value sv_maxspeed had after each input or module set, in order.
     std::vector<std::pair<double, double>> sets;  // (time, value) of module sets that changed it
     int holds = 0;
@@ -280,9 +289,10 @@ TEST_F(Cli, MapChangeDropsLowGravityAndTheTimelineShowsIt) {
     EXPECT_EQ(xpath("t.svg", "string(//*[local-name()='rect'][@data-ended='dropped']/@data-event)"), "1");
     EXPECT_EQ(xpath("t.svg", "string(//*[local-name()='rect'][@data-ended='dropped']/@data-start)"), "1289.00");
     for (const char *name : {"Low gravity", "Trails", "Earthquake", "Colored view", "Random weapon", "Slow movement"})
-        EXPECT_EQ(xpath("t.svg", std::string("count(//*[local-name()='g'][@class='legend']/*[local-name()='text'][.='") +
-                                     name + "'])"),
-                  "1")
+        EXPECT_EQ(
+            xpath("t.svg", std::string("count(//*[local-name()='g'][@class='legend']/*[local-name()='text'][.='") +
+                               name + "'])"),
+            "1")
             << name;
     // Written in one step: nothing is left beside it.
     int files = 0;
@@ -437,9 +447,15 @@ TEST_F(Cli, EveryDocumentedOptionIsInTheHelpAndAccepted) {
     EXPECT_EQ(sim({"-h"}).out, help.out);
 
     // A value each documented value name accepts.
-    const std::map<std::string, std::string> sample = {
-        {"PATH", "x.so"}, {"N", "1"}, {"LIST", "1"}, {"TEXT", "t"}, {"NAME=VALUE", "sv_gravity=1"},
-        {"M", "1"}, {"FILE", "s.txt"}, {"text|jsonl", "jsonl"}, {"FILE.svg", "t.svg"}};
+    const std::map<std::string, std::string> sample = {{"PATH", "x.so"},
+                                                       {"N", "1"},
+                                                       {"LIST", "1"},
+                                                       {"TEXT", "t"},
+                                                       {"NAME=VALUE", "sv_gravity=1"},
+                                                       {"M", "1"},
+                                                       {"FILE", "s.txt"},
+                                                       {"text|jsonl", "jsonl"},
+                                                       {"FILE.svg", "t.svg"}};
     const std::vector<std::string> documented = documentedOptions();
     ASSERT_FALSE(documented.empty()) << "no options table in " << QV_README;
     std::set<std::string> documentedNames;
@@ -449,7 +465,8 @@ TEST_F(Cli, EveryDocumentedOptionIsInTheHelpAndAccepted) {
         documentedNames.insert(name);
         // Written the same way in the help: "  -q, --quiet", "      --seed N   ...".
         const std::size_t at = help.out.find(' ' + option);
-        EXPECT_TRUE(at != std::string::npos && std::string(", \n").find(help.out[at + 1 + option.size()]) != std::string::npos)
+        EXPECT_TRUE(at != std::string::npos &&
+                    std::string(", \n").find(help.out[at + 1 + option.size()]) != std::string::npos)
             << option << " is not in --help";
         // Accepted: the parser takes it (and its value), then --version ends the run.
         std::vector<std::string> args{name};

@@ -38,10 +38,10 @@ TEST(Inference, EachActionsNoteComesBeforeItsFirstEffect) {
     EXPECT_EQ(items(t, CallKind::Think, 300, {other(), other(), ann("Random event: Colored view")}),
               (V{"start:Colored view", "#0", "#1", "#2"}));
     // Forced during it: its end (fades, announcement), then the weapon (announcement first).
-    EXPECT_EQ(items(t, CallKind::Command, 305,
-                    {other(), other(), ann("Random event: Colored view off"), ann("Random event: Random Weapon!"),
-                     other()}),
-              (V{"end:Colored view", "#0", "#1", "#2", "start:Random weapon(forced)", "#3", "#4"}));
+    EXPECT_EQ(
+        items(t, CallKind::Command, 305,
+              {other(), other(), ann("Random event: Colored view off"), ann("Random event: Random Weapon!"), other()}),
+        (V{"end:Colored view", "#0", "#1", "#2", "start:Random weapon(forced)", "#3", "#4"}));
     // The weapon ends silently by the clock, 1 s on.
     EXPECT_EQ(items(t, CallKind::Think, 305.99f, {}), V{});
     EXPECT_EQ(items(t, CallKind::Think, 306, {}), (V{"end:Random weapon(forced)(silent)"}));

@@ -10,8 +10,8 @@ bool parse(std::vector<std::string> args, qvcli::Options &o, std::string &error)
 }
 
 TEST(Options, GnuSpellingsAllReachTheSameValue) {
-    for (const auto &args : std::vector<std::vector<std::string>>{
-             {"--seed", "7"}, {"--seed=7"}, {"--se", "7"}, {"--se=7"}}) {
+    for (const auto &args :
+         std::vector<std::vector<std::string>>{{"--seed", "7"}, {"--seed=7"}, {"--se", "7"}, {"--se=7"}}) {
         qvcli::Options o;
         std::string error;
         ASSERT_TRUE(parse(args, o, error)) << error;

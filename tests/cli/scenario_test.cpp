@@ -120,8 +120,9 @@ TEST(ScenarioFile, FirstBadLineIsNamedWithFileAndLine) {
     qvcli::Scenario s;
     std::string error;
     EXPECT_FALSE(qvcli::parseScenario(in, "x.txt", s, error));
-    EXPECT_EQ(error, "x.txt:4: unknown action 'jump'; expected say, say_team, cmd, map, cvar, connect, "
-                     "disconnect or access");
+    EXPECT_EQ(error,
+              "x.txt:4: unknown action 'jump'; expected say, say_team, cmd, map, cvar, connect, "
+              "disconnect or access");
 }
 
 TEST(ScenarioFile, ActionsKeepTheirLineNumbers) {
@@ -171,8 +172,8 @@ TEST(ScenarioCheck, RejectsWhatCannotHappenOnTheServer) {
         {"1800.01 say 1 a\n", "s.txt:1: time 1800.01 is past the end of the map (1800 s)", limits()},
         {"60 say 14 hi\n", "s.txt:1: slot 14 is empty at that time", limits()},
         {"60 say 16 hi\n", "s.txt:1: slot 16 holds no client at that time", limits()},
-        {"50 connect 14\n60 say 14 hi\n70 disconnect 14\n80 cmd 14 kill\n",
-         "s.txt:4: slot 14 is empty at that time", limits()},
+        {"50 connect 14\n60 say 14 hi\n70 disconnect 14\n80 cmd 14 kill\n", "s.txt:4: slot 14 is empty at that time",
+         limits()},
         {"50 connect 16\n60 say 16 hi\n", "", limits()},
         {"10 map\n", "s.txt:1: this map change needs more than the 1 maps --maps allows", fixedMaps},
     };

@@ -20,8 +20,7 @@ struct CommandCase {
 
 class TestCommand : public ModuleTest, public ::testing::WithParamInterface<CommandCase> {};
 
-TEST_P(TestCommand, ForcesRandomWeaponOnlyForExactWordsFromPlayersWithAccess)
-{
+TEST_P(TestCommand, ForcesRandomWeaponOnlyForExactWordsFromPlayersWithAccess) {
     const CommandCase &c = GetParam();
     mapStart();
     host.clearRecords();
@@ -43,32 +42,29 @@ TEST_P(TestCommand, ForcesRandomWeaponOnlyForExactWordsFromPlayersWithAccess)
 
 INSTANTIATE_TEST_SUITE_P(
     Words, TestCommand,
-    ::testing::Values(
-        CommandCase{"plain", {"say", "!eventtest"}, 1, true, true},
-        CommandCase{"any_case", {"SAY", "!EventTest"}, 1, true, true},
-        CommandCase{"extra_args", {"say", "!eventtest", "now", "please"}, 1, true, true},
-        CommandCase{"say_team", {"say_team", "!eventtest"}, 1, false, false},
-        CommandCase{"suffix", {"say", "!eventtest2"}, 1, false, false},
-        CommandCase{"prefix", {"say", "x!eventtest"}, 1, false, false},
-        CommandCase{"whole_line_one_arg", {"say", "!eventtest now"}, 1, false, false},
-        CommandCase{"word_only", {"say"}, 1, false, false},
-        CommandCase{"other_command", {"kill"}, 1, false, false},
-        // Only A..Z fold: flipping bit 5 of any byte would turn \x01 into '!'.
-        CommandCase{"only_letters_fold", {"say", "\x01eventtest"}, 1, false, false},
-        CommandCase{"no_access", {"say", "!eventtest"}, 2, true, false},
-        CommandCase{"non_client_no_access", {"say", "!eventtest"}, 16, true, false}),
+    ::testing::Values(CommandCase{"plain", {"say", "!eventtest"}, 1, true, true},
+                      CommandCase{"any_case", {"SAY", "!EventTest"}, 1, true, true},
+                      CommandCase{"extra_args", {"say", "!eventtest", "now", "please"}, 1, true, true},
+                      CommandCase{"say_team", {"say_team", "!eventtest"}, 1, false, false},
+                      CommandCase{"suffix", {"say", "!eventtest2"}, 1, false, false},
+                      CommandCase{"prefix", {"say", "x!eventtest"}, 1, false, false},
+                      CommandCase{"whole_line_one_arg", {"say", "!eventtest now"}, 1, false, false},
+                      CommandCase{"word_only", {"say"}, 1, false, false},
+                      CommandCase{"other_command", {"kill"}, 1, false, false},
+                      // Only A..Z fold: flipping bit 5 of any byte would turn \x01 into '!'.
+                      CommandCase{"only_letters_fold", {"say", "\x01eventtest"}, 1, false, false},
+                      CommandCase{"no_access", {"say", "!eventtest"}, 2, true, false},
+                      CommandCase{"non_client_no_access", {"say", "!eventtest"}, 16, true, false}),
     [](const ::testing::TestParamInfo<CommandCase> &i) { return std::string(i.param.label); });
 
-TEST_F(ModuleTest, SecondArgumentIsFetchedOnlyAfterTheCommandWordMatched)
-{
+TEST_F(ModuleTest, SecondArgumentIsFetchedOnlyAfterTheCommandWordMatched) {
     say(1, {"kill", "!eventtest"});
     EXPECT_EQ(host.argvCalls(), 1);
     say(1, {"say", "hello"});
     EXPECT_EQ(host.argvCalls(), 3);
 }
 
-TEST_F(ModuleTest, NullArgumentFromTheHostIsNoMatch)
-{
+TEST_F(ModuleTest, NullArgumentFromTheHostIsNoMatch) {
     mapStart();
     host.clearRecords();
     host.setNullArgv(true);
@@ -76,8 +72,7 @@ TEST_F(ModuleTest, NullArgumentFromTheHostIsNoMatch)
     EXPECT_TRUE(host.effects().empty());
 }
 
-TEST_F(ModuleTest, ClientConnectReturnsZeroAndTouchesNothing)
-{
+TEST_F(ModuleTest, ClientConnectReturnsZeroAndTouchesNothing) {
     EXPECT_EQ(mod.clientConnect(nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(mod.clientConnect(host.entity(3), "player", "10.0.0.3:27005"), 0);
     mod.gameDLLInit();
@@ -85,8 +80,7 @@ TEST_F(ModuleTest, ClientConnectReturnsZeroAndTouchesNothing)
     EXPECT_TRUE(host.randomCalls().empty());
 }
 
-TEST_F(ModuleTest, MapInitPrecachesTheBeamSpriteEveryMapAndTrailsUseTheLatestIndex)
-{
+TEST_F(ModuleTest, MapInitPrecachesTheBeamSpriteEveryMapAndTrailsUseTheLatestIndex) {
     host.scriptRandom({300});
     mapStart();
     EXPECT_EQ(host.precacheCalls(), std::vector<std::string>{"sprites/laserbeam.spr"});
@@ -115,8 +109,7 @@ TEST_F(ModuleTest, MapInitPrecachesTheBeamSpriteEveryMapAndTrailsUseTheLatestInd
 
 // A module without a table must not touch the host: a fresh load, and one
 // handed a null table after a real one.
-TEST_F(ModuleTest, EntryPointsDoNothingWithoutATable)
-{
+TEST_F(ModuleTest, EntryPointsDoNothingWithoutATable) {
     for (bool usedFirst : {false, true}) {
         SCOPED_TRACE(usedFirst ? "detached after use" : "fresh");
         mod.unload();
@@ -149,13 +142,12 @@ struct UsedSlot {
 };
 
 const UsedSlot kUsedSlots[] = {
-    {"pTime", 0, false},          {"pMaxClients", 1, false},   {"GetTag", 2, true},
-    {"CmdArgv", 6, true},         {"EntIndex", 7, true},       {"EntByIndex", 8, true},
-    {"ClientPrint", 12, true},    {"CvarGetFloat", 17, true},  {"CvarSetFloat", 19, true},
-    {"IsClient", 23, true},       {"HasAccess", 25, true},     {"GiveItem", 26, true},
-    {"RunCommand", 32, true},     {"MessageBegin", 52, true},  {"MessageEnd", 53, true},
-    {"WriteByte", 54, true},      {"WriteShort", 56, true},    {"WriteString", 60, true},
-    {"PrecacheModel", 62, true},  {"RandomLong", 66, true},    {"UserMsgId", 67, true},
+    {"pTime", 0, false},        {"pMaxClients", 1, false},  {"GetTag", 2, true},         {"CmdArgv", 6, true},
+    {"EntIndex", 7, true},      {"EntByIndex", 8, true},    {"ClientPrint", 12, true},   {"CvarGetFloat", 17, true},
+    {"CvarSetFloat", 19, true}, {"IsClient", 23, true},     {"HasAccess", 25, true},     {"GiveItem", 26, true},
+    {"RunCommand", 32, true},   {"MessageBegin", 52, true}, {"MessageEnd", 53, true},    {"WriteByte", 54, true},
+    {"WriteShort", 56, true},   {"WriteString", 60, true},  {"PrecacheModel", 62, true}, {"RandomLong", 66, true},
+    {"UserMsgId", 67, true},
 };
 
 // Services called through a recording table, in order.
@@ -167,8 +159,7 @@ struct RecordSlot {
 
 // Every entry point, every event's start, hold and end, and each kind of
 // command: accepted, without access, and not "say".
-void RunEverything(ModuleTest &t)
-{
+void RunEverything(ModuleTest &t) {
     t.mod.gameDLLInit();
     t.mod.clientConnect(t.host.entity(3), "player", "10.0.0.3:27005");
     for (int n = 1; n <= 6; n++) {
@@ -183,15 +174,13 @@ void RunEverything(ModuleTest &t)
 
 // The list above is exactly what the module uses: a complete run calls
 // every listed service and no other slot.
-TEST_F(ModuleTest, ACompleteRunCallsEveryListedServiceAndNoOther)
-{
+TEST_F(ModuleTest, ACompleteRunCallsEveryListedServiceAndNoOther) {
     mod.giveFuncs(hosttable::Wrap<RecordSlot>(host.table()));
     slotCalls.clear();
     RunEverything(*this);
     std::set<int> listed;
     for (const UsedSlot &u : kUsedSlots)
-        if (u.service)
-            listed.insert(u.slot);
+        if (u.service) listed.insert(u.slot);
     EXPECT_EQ(std::set<int>(slotCalls.begin(), slotCalls.end()), listed);
     EXPECT_TRUE(host.strayCalls().empty());
 }
@@ -202,8 +191,7 @@ void PrintTo(const UsedSlot &u, std::ostream *os) { *os << u.name << " (slot " <
 // the complete table.  Exits 0 if the first table was refused and the second
 // taken; a module that took the first exits 1, or dies calling through the
 // null slot.
-[[noreturn]] void RunOnTableWithout(ModuleTest &t, const UsedSlot &u)
-{
+[[noreturn]] void RunOnTableWithout(ModuleTest &t, const UsedSlot &u) {
     void *table[HOST_SLOT_COUNT];
     void **recorded = hosttable::Wrap<RecordSlot>(t.host.table());
     std::copy(recorded, recorded + HOST_SLOT_COUNT, table);
@@ -233,8 +221,7 @@ class NullSlotDeathTest : public ModuleTest, public ::testing::WithParamInterfac
 // a complete one: every entry point then touches nothing until a complete
 // table comes again.  The run is in a child process, so a module that
 // crashes on the null slot fails this case alone.
-TEST_P(NullSlotDeathTest, TableIsRefusedUntilACompleteOneComes)
-{
+TEST_P(NullSlotDeathTest, TableIsRefusedUntilACompleteOneComes) {
     EXPECT_EXIT(RunOnTableWithout(*this, GetParam()), ::testing::ExitedWithCode(0), "");
 }
 

@@ -7,26 +7,21 @@ namespace {
 
 using Kind = qvsim::Effect::Kind;
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string> &b)
-{
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string> &b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
 // The cvar sets the module made, as (name, value).
-std::vector<std::pair<std::string, float>> CvarSets(const qvsim::SimHost &h)
-{
+std::vector<std::pair<std::string, float>> CvarSets(const qvsim::SimHost &h) {
     std::vector<std::pair<std::string, float>> out;
-    for (const auto &s : h.cvarSets())
-        out.emplace_back(s.name, s.value);
+    for (const auto &s : h.cvarSets()) out.emplace_back(s.name, s.value);
     return out;
 }
 
-TEST_F(ModuleTest, LowGravityQuartersGravityAndPutsTheSavedValueBack)
-{
+TEST_F(ModuleTest, LowGravityQuartersGravityAndPutsTheSavedValueBack) {
     startByClock(1);
-    EXPECT_EQ(effectKinds(), (std::vector<Kind>{Kind::MessageSent, Kind::Cvar}))
-        << "announce before the change";
+    EXPECT_EQ(effectKinds(), (std::vector<Kind>{Kind::MessageSent, Kind::Cvar})) << "announce before the change";
     EXPECT_FLOAT_EQ(host.cvar("sv_gravity"), 200.0f);
     host.setCvar("sv_gravity", 650.0f);  // an admin changes it meanwhile
     host.clearRecords();
@@ -38,12 +33,10 @@ TEST_F(ModuleTest, LowGravityQuartersGravityAndPutsTheSavedValueBack)
     EXPECT_FLOAT_EQ(host.cvar("sv_gravity"), 800.0f);
 }
 
-TEST_F(ModuleTest, SlowMovementHoldsTheSpeedDownFromOneSecondOnAndRestoresIt)
-{
+TEST_F(ModuleTest, SlowMovementHoldsTheSpeedDownFromOneSecondOnAndRestoresIt) {
     host.setCvar("sv_maxspeed", 400.0f);
     startByClock(6);
-    EXPECT_EQ(effectKinds(), (std::vector<Kind>{Kind::Cvar, Kind::MessageSent}))
-        << "change before the announcement";
+    EXPECT_EQ(effectKinds(), (std::vector<Kind>{Kind::Cvar, Kind::MessageSent})) << "change before the announcement";
     EXPECT_EQ(announcements(), std::vector<std::string>{"Random event: Slow movement"});
     EXPECT_FLOAT_EQ(host.cvar("sv_maxspeed"), 100.0f);
 
@@ -64,8 +57,8 @@ TEST_F(ModuleTest, SlowMovementHoldsTheSpeedDownFromOneSecondOnAndRestoresIt)
     // The end frame holds once more, then restores, then announces.
     host.clearRecords();
     frame(325.0f);
-    EXPECT_EQ(CvarSets(host), (std::vector<std::pair<std::string, float>>{{"sv_maxspeed", 100.0f},
-                                                                         {"sv_maxspeed", 400.0f}}));
+    EXPECT_EQ(CvarSets(host),
+              (std::vector<std::pair<std::string, float>>{{"sv_maxspeed", 100.0f}, {"sv_maxspeed", 400.0f}}));
     EXPECT_EQ(effectKinds(), (std::vector<Kind>{Kind::Cvar, Kind::Cvar, Kind::MessageSent}));
     EXPECT_EQ(announcements(), std::vector<std::string>{"Random event: Slow movement off"});
     host.clearRecords();
@@ -73,8 +66,7 @@ TEST_F(ModuleTest, SlowMovementHoldsTheSpeedDownFromOneSecondOnAndRestoresIt)
     EXPECT_TRUE(host.effects().empty());
 }
 
-TEST_F(ModuleTest, ForcingDuringAServerVariableEventRestoresAtOnce)
-{
+TEST_F(ModuleTest, ForcingDuringAServerVariableEventRestoresAtOnce) {
     for (int n : {1, 6}) {
         startByClock(n);
         force();
@@ -83,8 +75,7 @@ TEST_F(ModuleTest, ForcingDuringAServerVariableEventRestoresAtOnce)
     }
 }
 
-TEST_F(ModuleTest, TrailsGoToEveryFilledSlotAndComeOffAgain)
-{
+TEST_F(ModuleTest, TrailsGoToEveryFilledSlotAndComeOffAgain) {
     host.setSlot(5, qvsim::SlotKind::Empty);
     startByClock(2);
     auto d = decodedMessages();
@@ -92,12 +83,10 @@ TEST_F(ModuleTest, TrailsGoToEveryFilledSlotAndComeOffAgain)
     EXPECT_EQ(firstText(), "Random event: All players have trail");
     // The announcement comes first, then one trail per filled slot.
     auto kinds = messageKinds();
-    EXPECT_EQ(kinds, (std::vector<std::string>(1, "TE_TEXTMESSAGE") +
-                      std::vector<std::string>(12, "TE_BEAMFOLLOW")));
+    EXPECT_EQ(kinds, (std::vector<std::string>(1, "TE_TEXTMESSAGE") + std::vector<std::string>(12, "TE_BEAMFOLLOW")));
     std::vector<int> followed;
     for (const auto &m : host.messages())
-        if (m.payload.size() > 2 && m.payload[0] == TE_BEAMFOLLOW)
-            followed.push_back(m.payload[1] | m.payload[2] << 8);
+        if (m.payload.size() > 2 && m.payload[0] == TE_BEAMFOLLOW) followed.push_back(m.payload[1] | m.payload[2] << 8);
     // Slot 5 is empty; the non-client in 16 gets a trail too.
     EXPECT_EQ(followed, (std::vector<int>{1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 16}));
     // Each player's colour is three draws, red then green then blue.
@@ -108,18 +97,16 @@ TEST_F(ModuleTest, TrailsGoToEveryFilledSlotAndComeOffAgain)
     host.clearRecords();
     frame(310.0f);
     EXPECT_EQ(announcements(), std::vector<std::string>{"Random event: Trails off"});
-    EXPECT_EQ(messageKinds(), (std::vector<std::string>(1, "TE_TEXTMESSAGE") +
-                               std::vector<std::string>(12, "TE_KILLBEAM")));
+    EXPECT_EQ(messageKinds(),
+              (std::vector<std::string>(1, "TE_TEXTMESSAGE") + std::vector<std::string>(12, "TE_KILLBEAM")));
     std::vector<int> killed;
     for (const auto &m : host.messages())
-        if (m.payload.size() > 2 && m.payload[0] == TE_KILLBEAM)
-            killed.push_back(m.payload[1] | m.payload[2] << 8);
+        if (m.payload.size() > 2 && m.payload[0] == TE_KILLBEAM) killed.push_back(m.payload[1] | m.payload[2] << 8);
     EXPECT_EQ(killed, followed);
     expectNoFramingErrors();
 }
 
-TEST_F(ModuleTest, RandomWeaponGivesEachFilledSlotOneLineThenOneItem)
-{
+TEST_F(ModuleTest, RandomWeaponGivesEachFilledSlotOneLineThenOneItem) {
     host.setSlot(7, qvsim::SlotKind::Empty);
     host.setTag("TFC");
     // Weapons 1..6 for slots 1..6, then 3 twice: players may share one.
@@ -182,8 +169,7 @@ struct TagCase {
 class WeaponTag : public ModuleTest, public ::testing::WithParamInterface<TagCase> {};
 
 // The line buffer holds 256 bytes: a longer line is cut, never overflowed.
-TEST_P(WeaponTag, ChatLineStaysWithinItsBuffer)
-{
+TEST_P(WeaponTag, ChatLineStaysWithinItsBuffer) {
     const TagCase &c = GetParam();
     host.setTag(std::string(c.tagLength, 'T'));
     host.setNullTag(c.nullTag);
@@ -197,21 +183,18 @@ TEST_P(WeaponTag, ChatLineStaysWithinItsBuffer)
     EXPECT_EQ(host.items().size(), 13u) << "every player still gets a weapon";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tags, WeaponTag,
-    ::testing::Values(TagCase{"short", 3, false, 36, true},
-                      TagCase{"longest_that_fits", 222, false, 255, true},
-                      TagCase{"one_too_long", 223, false, 255, false},
-                      TagCase{"four_kilobytes", 4096, false, 255, false},
-                      TagCase{"null_tag_is_empty", 0, true, 33, true}),
-    [](const ::testing::TestParamInfo<TagCase> &i) { return std::string(i.param.label); });
+INSTANTIATE_TEST_SUITE_P(Tags, WeaponTag,
+                         ::testing::Values(TagCase{"short", 3, false, 36, true},
+                                           TagCase{"longest_that_fits", 222, false, 255, true},
+                                           TagCase{"one_too_long", 223, false, 255, false},
+                                           TagCase{"four_kilobytes", 4096, false, 255, false},
+                                           TagCase{"null_tag_is_empty", 0, true, 33, true}),
+                         [](const ::testing::TestParamInfo<TagCase> &i) { return std::string(i.param.label); });
 
-TEST_F(ModuleTest, OutOfRangeWeaponAndTintDrawsPickTheNearestRow)
-{
+TEST_F(ModuleTest, OutOfRangeWeaponAndTintDrawsPickTheNearestRow) {
     host.scriptRandom({0, 7});
     host.setSlot(3, qvsim::SlotKind::Empty);
-    for (int n = 4; n <= 16; n++)
-        host.setSlot(n, qvsim::SlotKind::Empty);
+    for (int n = 4; n <= 16; n++) host.setSlot(n, qvsim::SlotKind::Empty);
     force();
     ASSERT_EQ(host.items().size(), 2u);
     EXPECT_EQ(host.items()[0].className, "tf_weapon_tranq");
@@ -227,8 +210,7 @@ TEST_F(ModuleTest, OutOfRangeWeaponAndTintDrawsPickTheNearestRow)
     EXPECT_EQ(Bytes(fade.begin() + 6, fade.end()), (Bytes{255, 0, 255, 255}));  // magenta, row 6
 }
 
-TEST_F(ModuleTest, EarthquakeAnnouncesThenShakesAndItsEndOnlyAnnounces)
-{
+TEST_F(ModuleTest, EarthquakeAnnouncesThenShakesAndItsEndOnlyAnnounces) {
     startByClock(3);
     EXPECT_EQ(messageKinds(), (std::vector<std::string>{"TE_TEXTMESSAGE", "ScreenShake"}));
     EXPECT_EQ(announcements(), std::vector<std::string>{"Random event: Earthquake"});
@@ -239,8 +221,7 @@ TEST_F(ModuleTest, EarthquakeAnnouncesThenShakesAndItsEndOnlyAnnounces)
     EXPECT_EQ(effectKinds().size(), 1u);
 }
 
-TEST_F(ModuleTest, ColoredViewFadesEveryClientOneTintThenAnnounces)
-{
+TEST_F(ModuleTest, ColoredViewFadesEveryClientOneTintThenAnnounces) {
     host.setSlot(4, qvsim::SlotKind::Empty);
     host.scriptRandom({300, 4, 2});  // green
     mapStart();

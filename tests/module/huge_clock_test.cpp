@@ -43,17 +43,14 @@ const HugeClockCase kCases[] = {
 class HugeClockTest : public ModuleTest, public ::testing::WithParamInterface<HugeClockCase> {
 public:
     // Starts (draws of 1 to 6) or ends (draws of 300 to 420) so far.
-    std::size_t draws(int low) const
-    {
+    std::size_t draws(int low) const {
         std::size_t n = 0;
-        for (const auto &c : host.randomCalls())
-            n += c.low == low ? 1 : 0;
+        for (const auto &c : host.randomCalls()) n += c.low == low ? 1 : 0;
         return n;
     }
 };
 
-TEST_P(HugeClockTest, EventEndsAndTheNextStartsWhereTheFloatSumsRound)
-{
+TEST_P(HugeClockTest, EventEndsAndTheNextStartsWhereTheFloatSumsRound) {
     const HugeClockCase &c = GetParam();
     host.scriptRandom({300, c.event, c.pause, 1});
     mapStart(c.clock);  // the first start, 300, is long past
@@ -83,8 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Clocks, HugeClockTest, ::testing::ValuesIn(kCases),
 
 // Slow movement's hold runs from 1 s after its start; where the clock has
 // no room for 1 s or 25 s it holds once, in the frame that starts and ends it.
-TEST_F(ModuleTest, SlowMovementOnAHugeClockHoldsOnceBetweenItsStartAndItsEnd)
-{
+TEST_F(ModuleTest, SlowMovementOnAHugeClockHoldsOnceBetweenItsStartAndItsEnd) {
     host.scriptRandom({300, 6, 300});
     mapStart(3e9f);
     frame(3e9f);
@@ -92,8 +88,7 @@ TEST_F(ModuleTest, SlowMovementOnAHugeClockHoldsOnceBetweenItsStartAndItsEnd)
     EXPECT_EQ(announcements(), texts);
     std::vector<float> maxspeedSets;
     for (const auto &s : host.cvarSets())
-        if (s.name == "sv_maxspeed")
-            maxspeedSets.push_back(s.value);
+        if (s.name == "sv_maxspeed") maxspeedSets.push_back(s.value);
     EXPECT_EQ(maxspeedSets, (std::vector<float>{100.0f, 100.0f, 320.0f}));  // start, one hold, end
 }
 

@@ -15,8 +15,7 @@ long long visits = 0;
 int lastSlot = 0;
 int messages = 0;
 
-EntityHandle EntByIndex(int n)
-{
+EntityHandle EntByIndex(int n) {
     visits++;
     lastSlot = n;
     return nullptr;  // every slot empty: only the loop itself runs
@@ -24,8 +23,7 @@ EntityHandle EntByIndex(int n)
 void MessageBegin(int, int, const float *, EntityHandle) { messages++; }
 
 // A complete table whose services do nothing but count slot visits and messages.
-void **Table()
-{
+void **Table() {
     static void *slots[HOST_SLOT_COUNT] = {};
     slots[SLOT_pTime] = &clock;
     slots[SLOT_pMaxClients] = &maxClients;
@@ -39,8 +37,7 @@ void **Table()
 // The loop, through an event's and the fade's use of it, visits 1..INT_MAX
 // once each and stops, with no signed overflow on the way (-ftrapv and the
 // sanitizer build turn one into a failure).
-TEST(PlayerLoops, AHostClaimingIntMaxSlotsIsWalkedToTheEndWithoutOverflow)
-{
+TEST(PlayerLoops, AHostClaimingIntMaxSlotsIsWalkedToTheEndWithoutOverflow) {
     HostAttach(Table());
     ASSERT_TRUE(HostAttached());
     for (void (*action)(void) : {TrailsEnd, ColoredViewEnd}) {

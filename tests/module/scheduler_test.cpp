@@ -12,8 +12,7 @@ using qvsim::SimHost;
 const char *const kLowGrav = "Random event: Low grav";
 const char *const kLowGravOff = "Random event: Low grav off";
 
-TEST_F(ModuleTest, FirstEventStartsInTheFirstFrameAtOrAfterTheDrawnTime)
-{
+TEST_F(ModuleTest, FirstEventStartsInTheFirstFrameAtOrAfterTheDrawnTime) {
     host.scriptRandom({300, 1});
     mapStart(0.0f);
     frame(299.99f);
@@ -25,16 +24,14 @@ TEST_F(ModuleTest, FirstEventStartsInTheFirstFrameAtOrAfterTheDrawnTime)
     EXPECT_EQ(host.randomCalls()[1].high, 6);
 }
 
-TEST_F(ModuleTest, FirstStartIsAbsoluteSoALateMapStartStartsInTheNextFrame)
-{
+TEST_F(ModuleTest, FirstStartIsAbsoluteSoALateMapStartStartsInTheNextFrame) {
     host.scriptRandom({300, 1});
     mapStart(450.0f);
     frame(450.01f);
     EXPECT_EQ(announcements(), std::vector<std::string>{kLowGrav});
 }
 
-TEST_F(ModuleTest, EventEndsInTheFirstFrameAtOrAfterItsEndAndTheNextStartCountsFromThatFrame)
-{
+TEST_F(ModuleTest, EventEndsInTheFirstFrameAtOrAfterItsEndAndTheNextStartCountsFromThatFrame) {
     host.scriptRandom({500, 1});
     mapStart();
     frame(500.0f);
@@ -56,8 +53,7 @@ TEST_F(ModuleTest, EventEndsInTheFirstFrameAtOrAfterItsEndAndTheNextStartCountsF
 // every pause is drawn from [300, 420] and used as drawn, the next start
 // coming in exactly the frame that many seconds after the frame that drew
 // it (the answers are whole seconds, so that frame exists).
-TEST_F(ModuleTest, EveryStartComesTheDrawnPauseAfterTheFrameThatDrewIt)
-{
+TEST_F(ModuleTest, EveryStartComesTheDrawnPauseAfterTheFrameThatDrewIt) {
     host.seed(7);
     mapStart();
     ASSERT_EQ(host.randomCalls().size(), 1u);
@@ -92,8 +88,7 @@ TEST_F(ModuleTest, EveryStartComesTheDrawnPauseAfterTheFrameThatDrewIt)
     expectNoFramingErrors();
 }
 
-TEST_F(ModuleTest, NothingStartsBeforeTheFirstMapStartButForcingWorksAndRandomStartsFollow)
-{
+TEST_F(ModuleTest, NothingStartsBeforeTheFirstMapStartButForcingWorksAndRandomStartsFollow) {
     runTo(1000.0, 1.0);
     EXPECT_TRUE(host.effects().empty());
     EXPECT_TRUE(host.randomCalls().empty());
@@ -108,8 +103,7 @@ TEST_F(ModuleTest, NothingStartsBeforeTheFirstMapStartButForcingWorksAndRandomSt
     EXPECT_EQ(lastText(), kLowGrav);
 }
 
-TEST_F(ModuleTest, ForcingDropsAPendingStart)
-{
+TEST_F(ModuleTest, ForcingDropsAPendingStart) {
     host.scriptRandom({300});
     mapStart();
     frame(100.0f);
@@ -124,8 +118,7 @@ TEST_F(ModuleTest, ForcingDropsAPendingStart)
     EXPECT_EQ(lastText(), kLowGrav);
 }
 
-TEST_F(ModuleTest, ForcingEndsTheRunningEventFirst)
-{
+TEST_F(ModuleTest, ForcingEndsTheRunningEventFirst) {
     startByClock(2);  // trails
     host.clearRecords();
     frame(303.0f);
@@ -145,8 +138,7 @@ TEST_F(ModuleTest, ForcingEndsTheRunningEventFirst)
     EXPECT_TRUE(announcements().empty());
 }
 
-TEST_F(ModuleTest, ForcingDuringTheRandomWeaponStartsItAgain)
-{
+TEST_F(ModuleTest, ForcingDuringTheRandomWeaponStartsItAgain) {
     mapStart();
     host.setTime(10.0f);
     force();
@@ -162,8 +154,7 @@ TEST_F(ModuleTest, ForcingDuringTheRandomWeaponStartsItAgain)
     EXPECT_EQ(host.randomCalls().size(), draws + 1);  // the end drew the next start
 }
 
-TEST_F(ModuleTest, MapChangeDropsTheRunningEventWithoutItsEnd)
-{
+TEST_F(ModuleTest, MapChangeDropsTheRunningEventWithoutItsEnd) {
     startByClock(1);
     EXPECT_FLOAT_EQ(host.cvar("sv_gravity"), 200.0f);
     host.scriptRandom({360});
@@ -175,29 +166,25 @@ TEST_F(ModuleTest, MapChangeDropsTheRunningEventWithoutItsEnd)
     EXPECT_EQ(announcements().size(), 1u);
 }
 
-TEST_F(ModuleTest, TheClockAloneDrivesEventsEvenWithNoPlayers)
-{
-    for (int n = 1; n <= 16; n++)
-        host.setSlot(n, qvsim::SlotKind::Empty);
+TEST_F(ModuleTest, TheClockAloneDrivesEventsEvenWithNoPlayers) {
+    for (int n = 1; n <= 16; n++) host.setSlot(n, qvsim::SlotKind::Empty);
     host.scriptRandom({300, 2});
     mapStart();
     frame(300.0f);
     frame(310.0f);
-    EXPECT_EQ(announcements(), (std::vector<std::string>{"Random event: All players have trail",
-                                                         "Random event: Trails off"}));
+    EXPECT_EQ(announcements(),
+              (std::vector<std::string>{"Random event: All players have trail", "Random event: Trails off"}));
 }
 
-TEST_F(ModuleTest, TheSameEventMayComeTwiceInARow)
-{
+TEST_F(ModuleTest, TheSameEventMayComeTwiceInARow) {
     host.scriptRandom({300, 3});
     mapStart();
     frame(300.0f);
     host.scriptRandom({300, 3});
     frame(310.0f);
     frame(610.0f);
-    EXPECT_EQ(announcements(),
-              (std::vector<std::string>{"Random event: Earthquake", "Random event: Earthquake end",
-                                        "Random event: Earthquake"}));
+    EXPECT_EQ(announcements(), (std::vector<std::string>{"Random event: Earthquake", "Random event: Earthquake end",
+                                                         "Random event: Earthquake"}));
 }
 
 // A faulty host's RandomLong answer is clamped before it picks a row.
@@ -209,8 +196,7 @@ struct ClampCase {
 
 class EventDrawClamp : public ModuleTest, public ::testing::WithParamInterface<ClampCase> {};
 
-TEST_P(EventDrawClamp, OutOfRangeDrawPicksTheNearestRow)
-{
+TEST_P(EventDrawClamp, OutOfRangeDrawPicksTheNearestRow) {
     host.scriptRandom({300, GetParam().answer});
     mapStart();
     frame(300.0f);
@@ -219,16 +205,14 @@ TEST_P(EventDrawClamp, OutOfRangeDrawPicksTheNearestRow)
     expectNoFramingErrors();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, EventDrawClamp,
-    ::testing::Values(ClampCase{"zero", 0, "Random event: Low grav"},
-                      ClampCase{"negative", -2147483647 - 1, "Random event: Low grav"},
-                      ClampCase{"seven", 7, "Random event: Slow movement"},
-                      ClampCase{"huge", 2147483647, "Random event: Slow movement"}),
-    [](const ::testing::TestParamInfo<ClampCase> &i) { return std::string(i.param.label); });
+INSTANTIATE_TEST_SUITE_P(Answers, EventDrawClamp,
+                         ::testing::Values(ClampCase{"zero", 0, "Random event: Low grav"},
+                                           ClampCase{"negative", -2147483647 - 1, "Random event: Low grav"},
+                                           ClampCase{"seven", 7, "Random event: Slow movement"},
+                                           ClampCase{"huge", 2147483647, "Random event: Slow movement"}),
+                         [](const ::testing::TestParamInfo<ClampCase> &i) { return std::string(i.param.label); });
 
-TEST_F(ModuleTest, OutOfRangePauseIsClampedToItsBounds)
-{
+TEST_F(ModuleTest, OutOfRangePauseIsClampedToItsBounds) {
     host.scriptRandom({5});  // below 300
     mapStart();
     host.scriptRandom({1});

@@ -51,9 +51,14 @@ void note(const void *caller) {
     total.fetch_add(1, std::memory_order_relaxed);
     if (watched(reinterpret_cast<uintptr_t>(caller))) fromWatched.fetch_add(1, std::memory_order_relaxed);
     switch (current.load(std::memory_order_relaxed)) {
-    case Where::InModule: inModule.fetch_add(1, std::memory_order_relaxed); break;
-    case Where::InHost: inHost.fetch_add(1, std::memory_order_relaxed); break;
-    case Where::Outside: break;
+        case Where::InModule:
+            inModule.fetch_add(1, std::memory_order_relaxed);
+            break;
+        case Where::InHost:
+            inHost.fetch_add(1, std::memory_order_relaxed);
+            break;
+        case Where::Outside:
+            break;
     }
 }
 

@@ -31,8 +31,7 @@ protected:
         ASSERT_TRUE(mod.load(path)) << mod.error();
         ASSERT_TRUE(noheap::watchObjectContaining(reinterpret_cast<const void *>(mod.think)));
         // Clients in 1..28, an entity that is no client in 29, 30..32 empty.
-        for (int n = 1; n <= 29; ++n)
-            host.setSlot(n, n <= 28 ? qvsim::SlotKind::Client : qvsim::SlotKind::NonClient);
+        for (int n = 1; n <= 29; ++n) host.setSlot(n, n <= 28 ? qvsim::SlotKind::Client : qvsim::SlotKind::NonClient);
         host.setAccess(kAdmin, true);
         noheap::resetCounts();
         inModule(mod.giveFuncs, noheap::guardTable(host.table()));
@@ -98,8 +97,12 @@ TEST_F(NoHeap, ModuleAllocatesNothingThroughEveryEventAndCommand) {
         int slot;
         std::vector<std::string> argv;
     } commands[] = {
-        {kPlayer, {"kill"}},          {kPlayer, {"say", "gg all"}},   {kPlayer, {"say", "!eventtest"}},
-        {kAdmin, {"say_team", "!eventtest"}}, {kAdmin, {"say", "!eventtest2"}}, {kAdmin, {"say"}},
+        {kPlayer, {"kill"}},
+        {kPlayer, {"say", "gg all"}},
+        {kPlayer, {"say", "!eventtest"}},
+        {kAdmin, {"say_team", "!eventtest"}},
+        {kAdmin, {"say", "!eventtest2"}},
+        {kAdmin, {"say"}},
         {kAdmin, {}},
     };
     for (const auto &c : commands) command(c.slot, c.argv);
@@ -114,9 +117,10 @@ TEST_F(NoHeap, ModuleAllocatesNothingThroughEveryEventAndCommand) {
     host.setNullArgv(false);
 
     const noheap::Counts c = noheap::counts();
-    std::printf("allocations in the process: %ld; by the host for the module: %ld; "
-                "called from the module: %ld; while module code ran: %ld\n",
-                c.total, c.byHostForModule, c.calledFromWatched, c.whileModuleRuns);
+    std::printf(
+        "allocations in the process: %ld; by the host for the module: %ld; "
+        "called from the module: %ld; while module code ran: %ld\n",
+        c.total, c.byHostForModule, c.calledFromWatched, c.whileModuleRuns);
     EXPECT_EQ(c.calledFromWatched, 0);
     EXPECT_EQ(c.whileModuleRuns, 0);
     // The hook was live: the host allocated its records while serving the module.
@@ -124,12 +128,11 @@ TEST_F(NoHeap, ModuleAllocatesNothingThroughEveryEventAndCommand) {
 
     // The workload did reach every action.
     const std::vector<std::string> seen = announcements();
-    for (const char *text : {"Random event: Low grav", "Random event: Low grav off",
-                             "Random event: All players have trail", "Random event: Trails off",
-                             "Random event: Earthquake", "Random event: Earthquake end",
-                             "Random event: Colored view", "Random event: Colored view off",
-                             "Random event: Random Weapon!", "Random event: Slow movement",
-                             "Random event: Slow movement off"})
+    for (const char *text :
+         {"Random event: Low grav", "Random event: Low grav off", "Random event: All players have trail",
+          "Random event: Trails off", "Random event: Earthquake", "Random event: Earthquake end",
+          "Random event: Colored view", "Random event: Colored view off", "Random event: Random Weapon!",
+          "Random event: Slow movement", "Random event: Slow movement off"})
         EXPECT_NE(std::find(seen.begin(), seen.end(), text), seen.end()) << text;
     const auto &chat = host.chat();
     EXPECT_TRUE(std::any_of(chat.begin(), chat.end(), [](const qvsim::ChatLine &l) { return l.text.size() == 255; }))

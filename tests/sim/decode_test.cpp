@@ -43,9 +43,16 @@ Message message(int type, Bytes payload) {
 
 // The announcement exactly as the module sends it.
 Bytes announcement(int effect, const std::string &words) {
-    return cat({{TE_TEXTMESSAGE, 255}, le16(0), le16(4915), {static_cast<std::uint8_t>(effect)},
-                {255, 255, 0, 50, 0, 255, 255, 50}, le16(2), le16(512), le16(512),
-                effect == 2 ? le16(1024) : Bytes{}, text(words)});
+    return cat({{TE_TEXTMESSAGE, 255},
+                le16(0),
+                le16(4915),
+                {static_cast<std::uint8_t>(effect)},
+                {255, 255, 0, 50, 0, 255, 255, 50},
+                le16(2),
+                le16(512),
+                le16(512),
+                effect == 2 ? le16(1024) : Bytes{},
+                text(words)});
 }
 
 const Bytes beamPayload = cat({{TE_BEAMFOLLOW}, le16(5), le16(1), {150, 10, 12, 34, 56, 200}});
@@ -87,14 +94,22 @@ TEST_F(DecodeTest, TextMessageFieldsAtClientScale) {
     EXPECT_EQ(last.text, "Random event: Low grav");
     Decoded numbers = d;
     numbers.fields.pop_back();
-    expectFields(numbers, {{"channel", 255, 255},        {"x", 0, 0},
-                           {"y", 4915, 4915 / 8192.0},   {"effect", 2, 2},
-                           {"r1", 255, 255},             {"g1", 255, 255},
-                           {"b1", 0, 0},                 {"a1", 50, 50},
-                           {"r2", 0, 0},                 {"g2", 255, 255},
-                           {"b2", 255, 255},             {"a2", 50, 50},
-                           {"fadein", 2, 2 / 256.0},     {"fadeout", 512, 2.0},
-                           {"hold", 512, 2.0},           {"fxtime", 1024, 4.0}});
+    expectFields(numbers, {{"channel", 255, 255},
+                           {"x", 0, 0},
+                           {"y", 4915, 4915 / 8192.0},
+                           {"effect", 2, 2},
+                           {"r1", 255, 255},
+                           {"g1", 255, 255},
+                           {"b1", 0, 0},
+                           {"a1", 50, 50},
+                           {"r2", 0, 0},
+                           {"g2", 255, 255},
+                           {"b2", 255, 255},
+                           {"a2", 50, 50},
+                           {"fadein", 2, 2 / 256.0},
+                           {"fadeout", 512, 2.0},
+                           {"hold", 512, 2.0},
+                           {"fxtime", 1024, 4.0}});
     EXPECT_EQ(describe(d),
               "TE_TEXTMESSAGE channel=255 x=0 (0 screen) y=4915 (0.6 screen) effect=2 r1=255 g1=255 b1=0 a1=50 "
               "r2=0 g2=255 b2=255 a2=50 fadein=2 (0.0078 s) fadeout=512 (2 s) hold=512 (2 s) fxtime=1024 (4 s) "
@@ -137,10 +152,11 @@ TEST_F(DecodeTest, BeamsShakeAndFade) {
 
     const Decoded shake = decode(message(shakeId, shakePayload), host);
     EXPECT_EQ(shake.kind, "ScreenShake");
-    expectFields(shake, {{"amplitude", 65535, 65535 / 4096.0},
-                         {"duration", 65535, 65535 / 4096.0},
-                         {"frequency", 25600, 100.0}});
-    EXPECT_EQ(describe(shake), "ScreenShake amplitude=65535 (15.9998) duration=65535 (15.9998 s) frequency=25600 (100)");
+    expectFields(
+        shake,
+        {{"amplitude", 65535, 65535 / 4096.0}, {"duration", 65535, 65535 / 4096.0}, {"frequency", 25600, 100.0}});
+    EXPECT_EQ(describe(shake),
+              "ScreenShake amplitude=65535 (15.9998) duration=65535 (15.9998 s) frequency=25600 (100)");
 
     const Decoded fade = decode(message(fadeId, fadePayload), host);
     EXPECT_EQ(fade.kind, "ScreenFade");

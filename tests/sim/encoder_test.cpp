@@ -92,8 +92,14 @@ int foreignEntity = 0;
 const std::vector<FramingCase> &framingCases() {
     static const std::vector<FramingCase> cases = {
         {"write byte with none open", [](const TableCalls &c) { c.byte(1); }, {}, {"WriteByte with no message open"}},
-        {"write short with none open", [](const TableCalls &c) { c.shortv(1); }, {}, {"WriteShort with no message open"}},
-        {"write string with none open", [](const TableCalls &c) { c.string("x"); }, {}, {"WriteString with no message open"}},
+        {"write short with none open",
+         [](const TableCalls &c) { c.shortv(1); },
+         {},
+         {"WriteShort with no message open"}},
+        {"write string with none open",
+         [](const TableCalls &c) { c.string("x"); },
+         {},
+         {"WriteString with no message open"}},
         {"end with none open", [](const TableCalls &c) { c.end(); }, {}, {"MessageEnd with no message open"}},
         {"end twice",
          [](const TableCalls &c) {
@@ -180,14 +186,16 @@ const std::vector<FramingCase> &framingCases() {
          },
          {{"ScreenShake carries 7 bytes but was registered with 6"}},
          {}},
-        {"ScreenShake of its size", [](const TableCalls &c) {
+        {"ScreenShake of its size",
+         [](const TableCalls &c) {
              c.begin(MSG_ALL, c.userMsgId("ScreenShake", SCREENSHAKE_BYTES));
              writeBytes(c, 6);
              c.end();
          },
          {{}},
          {}},
-        {"payload of 512 bytes", [](const TableCalls &c) {
+        {"payload of 512 bytes",
+         [](const TableCalls &c) {
              c.begin(MSG_ALL, SVC_TEMPENTITY);
              writeBytes(c, 512);
              c.end();
@@ -227,7 +235,8 @@ TEST(EncoderFraming, EachFaultIsFlaggedWhereItHappens) {
         }
         ASSERT_EQ(host.framingErrors().size(), fc.outside.size());
         for (std::size_t k = 0; k < fc.outside.size(); ++k)
-            EXPECT_NE(host.framingErrors()[k].what.find(fc.outside[k]), std::string::npos) << host.framingErrors()[k].what;
+            EXPECT_NE(host.framingErrors()[k].what.find(fc.outside[k]), std::string::npos)
+                << host.framingErrors()[k].what;
         EXPECT_EQ(host.framingErrorCount(), expectedCount);
         EXPECT_FALSE(host.messageOpen());
     }

@@ -47,8 +47,8 @@ void pin(const std::string &path) {
 }
 
 unsigned long processId() { return GetCurrentProcessId(); }
-const char *const kNoSuchFile = "(error 126)";    // ERROR_MOD_NOT_FOUND
-const char *const kNotAModule = "(error 193)";    // ERROR_BAD_EXE_FORMAT
+const char *const kNoSuchFile = "(error 126)";  // ERROR_MOD_NOT_FOUND
+const char *const kNotAModule = "(error 193)";  // ERROR_BAD_EXE_FORMAT
 #else
 bool mapped(const std::string &path) {
     void *h = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);

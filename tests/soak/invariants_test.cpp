@@ -36,7 +36,10 @@ struct Script {
         body();
         check.end();
     }
-    void frame(float t, const std::function<void()> &body = [] {}) { call(Call::Frame, t, body); }
+    void frame(
+        float t, const std::function<void()> &body = [] {}) {
+        call(Call::Frame, t, body);
+    }
     void command(float t, const std::function<void()> &body) { call(Call::Command, t, body); }
 
     int draw(int low, int high, int answer) {
@@ -46,9 +49,7 @@ struct Script {
     void mapStart(int firstStart) {
         call(Call::MapStart, 0.0f, [&] { draw(300, 420, firstStart); });
     }
-    void begin(int dest, int type, EntityHandle e = nullptr) {
-        slots().MessageBegin(dest, type, nullptr, e);
-    }
+    void begin(int dest, int type, EntityHandle e = nullptr) { slots().MessageBegin(dest, type, nullptr, e); }
     void end() { slots().MessageEnd(); }
     void byte(int v) { slots().WriteByte(v); }
     void shortv(int v) { slots().WriteShort(v); }
@@ -144,176 +145,484 @@ const char *const kAcLine = "[Quorvex] You got the AC.\n";
 // Every failure site of the checker, grouped as invariants.cpp has them.
 const std::vector<Broken> brokenRecords = {
     // Calls and framing.
-    {"a call inside another", [](Script &s) { s.frame(1, [&] { s.frame(2); }); },
-     {"a call began inside another"}},
-    {"a begin without its end", [](Script &s) { s.frame(1, [&] { s.begin(MSG_ALL, SVC_TEMPENTITY); s.byte(99); s.shortv(1); }); },
+    {"a call inside another", [](Script &s) { s.frame(1, [&] { s.frame(2); }); }, {"a call began inside another"}},
+    {"a begin without its end",
+     [](Script &s) {
+         s.frame(1, [&] {
+             s.begin(MSG_ALL, SVC_TEMPENTITY);
+             s.byte(99);
+             s.shortv(1);
+         });
+     },
      {"a message was left open at the end of the call"}},
-    {"nested messages", [](Script &s) { s.frame(1, [&] { s.begin(MSG_ALL, SVC_TEMPENTITY); s.begin(MSG_ALL, SVC_TEMPENTITY); s.byte(99); s.shortv(1); s.end(); }); },
+    {"nested messages",
+     [](Script &s) {
+         s.frame(1, [&] {
+             s.begin(MSG_ALL, SVC_TEMPENTITY);
+             s.begin(MSG_ALL, SVC_TEMPENTITY);
+             s.byte(99);
+             s.shortv(1);
+             s.end();
+         });
+     },
      {"message refused by the engine: never ended", "a message of no known kind (type 23)",
       "message refused by the engine: MessageBegin inside an open message", "TE_KILLBEAM sent with no event"}},
-    {"a write with no message open", [](Script &s) { s.mapStart(300); s.lowGravAt(300); s.frame(301, [&] { s.byte(1); }); },
+    {"a write with no message open",
+     [](Script &s) {
+         s.mapStart(300);
+         s.lowGravAt(300);
+         s.frame(301, [&] { s.byte(1); });
+     },
      {"framing: WriteByte with no message open"}},
-    {"an effect outside any entry-point call", [](Script &s) { s.mapStart(300); s.console("spk \"items/r_item1\"\n"); },
+    {"an effect outside any entry-point call",
+     [](Script &s) {
+         s.mapStart(300);
+         s.console("spk \"items/r_item1\"\n");
+     },
      {"an effect outside any entry-point call", "a console command outside the random weapon's start"}},
-    {"a map start that acts", [](Script &s) { s.call(Call::MapStart, 0, [&] { s.draw(300, 420, 300); s.setCvar("sv_gravity", 100); }); },
+    {"a map start that acts",
+     [](Script &s) {
+         s.call(Call::MapStart, 0, [&] {
+             s.draw(300, 420, 300);
+             s.setCvar("sv_gravity", 100);
+         });
+     },
      {"a map start caused an effect", "server variable sv_gravity set with no event"}},
 
     // Messages: the engine's refusals, kinds, sizes, destinations, layout.
-    {"a broadcast trail naming an entity", [](Script &s) {
+    {"a broadcast trail naming an entity",
+     [](Script &s) {
          s.mapStart(300);
-         s.frame(300, [&] { s.draw(1, 6, 2); s.announce("Random event: All players have trail"); s.beam(MSG_ALL, s.host.entity(1)); });
-     }, {"message refused by the engine: MSG_ALL with a target entity"}},
-    {"a temporary entity no event sends", [](Script &s) { s.mapStart(300); s.frame(10, [&] { s.tempEntity(MSG_ALL, {3, 1, 0, 1, 0}); }); },
+         s.frame(300, [&] {
+             s.draw(1, 6, 2);
+             s.announce("Random event: All players have trail");
+             s.beam(MSG_ALL, s.host.entity(1));
+         });
+     },
+     {"message refused by the engine: MSG_ALL with a target entity"}},
+    {"a temporary entity no event sends",
+     [](Script &s) {
+         s.mapStart(300);
+         s.frame(10, [&] { s.tempEntity(MSG_ALL, {3, 1, 0, 1, 0}); });
+     },
      {"a message of no known kind (type 23)"}},
-    {"an announcement over the engine's message limit", [](Script &s) { s.frame(1, [&] { s.announce(std::string(600, 'x')); }); },
+    {"an announcement over the engine's message limit",
+     [](Script &s) { s.frame(1, [&] { s.announce(std::string(600, 'x')); }); },
      {"message refused by the engine: payload of 624 bytes is over the 512-byte limit",
       "TE_TEXTMESSAGE payload of 624 bytes, limits 24..512", "announcement not in the event table"}},
-    {"a trail two bytes too long", [](Script &s) {
+    {"a trail two bytes too long",
+     [](Script &s) {
          s.mapStart(300);
-         s.frame(300, [&] { s.draw(1, 6, 2); s.announce("Random event: All players have trail");
-             s.begin(MSG_ALL, SVC_TEMPENTITY); s.byte(TE_BEAMFOLLOW); for (int i = 0; i < 6; ++i) s.shortv(1); s.end(); });
-     }, {"TE_BEAMFOLLOW payload of 13 bytes, limits 11..11"}},
-    {"a trail sent unreliably", [](Script &s) {
+         s.frame(300, [&] {
+             s.draw(1, 6, 2);
+             s.announce("Random event: All players have trail");
+             s.begin(MSG_ALL, SVC_TEMPENTITY);
+             s.byte(TE_BEAMFOLLOW);
+             for (int i = 0; i < 6; ++i) s.shortv(1);
+             s.end();
+         });
+     },
+     {"TE_BEAMFOLLOW payload of 13 bytes, limits 11..11"}},
+    {"a trail sent unreliably",
+     [](Script &s) {
          s.mapStart(300);
-         s.frame(300, [&] { s.draw(1, 6, 2); s.announce("Random event: All players have trail"); s.beam(MSG_BROADCAST); });
-     }, {"TE_BEAMFOLLOW sent to destination 0"}},
-    {"a text message with a second string after its text", [](Script &s) {
+         s.frame(300, [&] {
+             s.draw(1, 6, 2);
+             s.announce("Random event: All players have trail");
+             s.beam(MSG_BROADCAST);
+         });
+     },
+     {"TE_BEAMFOLLOW sent to destination 0"}},
+    {"a text message with a second string after its text",
+     [](Script &s) {
          s.mapStart(300);
          s.frame(10, [&] {
              s.begin(MSG_ALL, SVC_TEMPENTITY);
-             s.byte(TE_TEXTMESSAGE); s.byte(255); s.shortv(0); s.shortv(4915);
+             s.byte(TE_TEXTMESSAGE);
+             s.byte(255);
+             s.shortv(0);
+             s.shortv(4915);
              for (int b : {2, 255, 255, 0, 50, 0, 255, 255, 50}) s.byte(b);
              for (int v : {2, 512, 512, 1024}) s.shortv(v);
-             s.string("Random event: Low grav"); s.string("x");
+             s.string("Random event: Low grav");
+             s.string("x");
              s.end();
          });
-     }, {"TE_TEXTMESSAGE whose text is not one NUL-terminated string at its end"}},
-    {"a message kind no event sends", [](Script &s) { s.mapStart(300); s.lowGravAt(300); s.frame(301, [&] { s.fade(1, 0, 0, 0); }); },
+     },
+     {"TE_TEXTMESSAGE whose text is not one NUL-terminated string at its end"}},
+    {"a message kind no event sends",
+     [](Script &s) {
+         s.mapStart(300);
+         s.lowGravAt(300);
+         s.frame(301, [&] { s.fade(1, 0, 0, 0); });
+     },
      {"ScreenFade sent during Low gravity"}},
-    {"a tint sent before it was drawn", [](Script &s) {
+    {"a tint sent before it was drawn",
+     [](Script &s) {
          s.mapStart(300);
-         s.frame(300, [&] { s.draw(1, 6, 4); s.fade(1, 255, 0, 0); s.draw(1, 6, 1); s.announce("Random event: Colored view"); });
-     }, {"a tint was sent before any was drawn"}},
-    {"a tint that is no row of the table", [](Script &s) {
+         s.frame(300, [&] {
+             s.draw(1, 6, 4);
+             s.fade(1, 255, 0, 0);
+             s.draw(1, 6, 1);
+             s.announce("Random event: Colored view");
+         });
+     },
+     {"a tint was sent before any was drawn"}},
+    {"a tint that is no row of the table",
+     [](Script &s) {
          s.mapStart(300);
-         s.frame(300, [&] { s.draw(1, 6, 4); s.draw(1, 6, 2); s.fade(1, 255, 0, 0); s.announce("Random event: Colored view"); });
-     }, {"the tint 255,0,0 is not row 2 of the tint table"}},
-    {"a clearing fade that is not black", [](Script &s) {
+         s.frame(300, [&] {
+             s.draw(1, 6, 4);
+             s.draw(1, 6, 2);
+             s.fade(1, 255, 0, 0);
+             s.announce("Random event: Colored view");
+         });
+     },
+     {"the tint 255,0,0 is not row 2 of the tint table"}},
+    {"a clearing fade that is not black",
+     [](Script &s) {
          s.mapStart(300);
-         s.frame(300, [&] { s.draw(1, 6, 4); s.draw(1, 6, 1); s.fade(1, 255, 0, 0); s.announce("Random event: Colored view"); });
-         s.frame(320, [&] { s.fade(1, 255, 0, 0); s.announce("Random event: Colored view off"); s.draw(300, 420, 300); });
-     }, {"the fade that clears the tint is not black"}},
+         s.frame(300, [&] {
+             s.draw(1, 6, 4);
+             s.draw(1, 6, 1);
+             s.fade(1, 255, 0, 0);
+             s.announce("Random event: Colored view");
+         });
+         s.frame(320, [&] {
+             s.fade(1, 255, 0, 0);
+             s.announce("Random event: Colored view off");
+             s.draw(300, 420, 300);
+         });
+     },
+     {"the fade that clears the tint is not black"}},
 
     // Announcements: which event starts and ends, and where.
-    {"an announcement that is no event's", [](Script &s) { s.mapStart(300); s.frame(10, [&] { s.announce("Random event: Double jump"); }); },
-     {"announcement not in the event table: \"Random event: Double jump\""}},
-    {"an event drawn but never announced", [](Script &s) { s.mapStart(300); s.frame(300, [&] { s.draw(1, 6, 1); }); },
-     {"Low gravity was drawn but its start text never came"}},
-    {"an event other than the one drawn", [](Script &s) { s.mapStart(300); s.frame(300, [&] { s.draw(1, 6, 3); s.announce("Random event: Low grav"); }); },
-     {"Low gravity announced without being drawn (Earthquake was)"}},
-    {"an out-of-bounds draw not clamped into the table", [](Script &s) { s.mapStart(300); s.frame(300, [&] { s.draw(1, 6, 9); s.announce("Random event: Low grav"); }); },
-     {"Low gravity announced without being drawn (Slow movement was)"}},
-    {"a start text in a command other than the weapon's", [](Script &s) { s.mapStart(300); s.command(10, [&] { s.announce("Random event: Low grav"); }); },
-     {"Low gravity started outside a frame or the test command"}},
-    {"two events forced in one command", [](Script &s) {
+    {"an announcement that is no event's",
+     [](Script &s) {
          s.mapStart(300);
-         s.command(10, [&] { s.announce("Random event: Random Weapon!"); s.announce("Random event: Random Weapon!"); });
-     }, {"two events forced in one command"}},
-    {"forcing without ending the running event", [](Script &s) {
-         s.mapStart(300); s.lowGravAt(300);
-         s.command(305, [&] { s.setCvar("sv_gravity", 800); s.announce("Random event: Random Weapon!"); });
-     }, {"random weapon forced while Low gravity still runs"}},
-    {"a forced end with no weapon after it", [](Script &s) {
-         s.mapStart(300); s.lowGravAt(300);
-         s.command(305, [&] { s.announce("Random event: Low grav off"); s.setCvar("sv_gravity", 800); });
-     }, {"a forced end without the random weapon starting"}},
-    {"an end text for an event that does not run", [](Script &s) { s.mapStart(300); s.frame(10, [&] { s.announce("Random event: Trails off"); }); },
+         s.frame(10, [&] { s.announce("Random event: Double jump"); });
+     },
+     {"announcement not in the event table: \"Random event: Double jump\""}},
+    {"an event drawn but never announced",
+     [](Script &s) {
+         s.mapStart(300);
+         s.frame(300, [&] { s.draw(1, 6, 1); });
+     },
+     {"Low gravity was drawn but its start text never came"}},
+    {"an event other than the one drawn",
+     [](Script &s) {
+         s.mapStart(300);
+         s.frame(300, [&] {
+             s.draw(1, 6, 3);
+             s.announce("Random event: Low grav");
+         });
+     },
+     {"Low gravity announced without being drawn (Earthquake was)"}},
+    {"an out-of-bounds draw not clamped into the table",
+     [](Script &s) {
+         s.mapStart(300);
+         s.frame(300, [&] {
+             s.draw(1, 6, 9);
+             s.announce("Random event: Low grav");
+         });
+     },
+     {"Low gravity announced without being drawn (Slow movement was)"}},
+    {"a start text in a command other than the weapon's",
+     [](Script &s) {
+         s.mapStart(300);
+         s.command(10, [&] { s.announce("Random event: Low grav"); });
+     },
+     {"Low gravity started outside a frame or the test command"}},
+    {"two events forced in one command",
+     [](Script &s) {
+         s.mapStart(300);
+         s.command(10, [&] {
+             s.announce("Random event: Random Weapon!");
+             s.announce("Random event: Random Weapon!");
+         });
+     },
+     {"two events forced in one command"}},
+    {"forcing without ending the running event",
+     [](Script &s) {
+         s.mapStart(300);
+         s.lowGravAt(300);
+         s.command(305, [&] {
+             s.setCvar("sv_gravity", 800);
+             s.announce("Random event: Random Weapon!");
+         });
+     },
+     {"random weapon forced while Low gravity still runs"}},
+    {"a forced end with no weapon after it",
+     [](Script &s) {
+         s.mapStart(300);
+         s.lowGravAt(300);
+         s.command(305, [&] {
+             s.announce("Random event: Low grav off");
+             s.setCvar("sv_gravity", 800);
+         });
+     },
+     {"a forced end without the random weapon starting"}},
+    {"an end text for an event that does not run",
+     [](Script &s) {
+         s.mapStart(300);
+         s.frame(10, [&] { s.announce("Random event: Trails off"); });
+     },
      {"Trails ended while no event runs"}},
-    {"an end text outside any call", [](Script &s) { s.mapStart(300); s.lowGravAt(300); s.announce("Random event: Low grav off"); },
+    {"an end text outside any call",
+     [](Script &s) {
+         s.mapStart(300);
+         s.lowGravAt(300);
+         s.announce("Random event: Low grav off");
+     },
      {"an effect outside any entry-point call", "Low gravity ended outside a frame or the test command"}},
 
     // Timing and the scheduler's draws.
-    {"a map start that draws no first start", [](Script &s) { s.call(Call::MapStart, 0, [] {}); },
+    {"a map start that draws no first start",
+     [](Script &s) { s.call(Call::MapStart, 0, [] {}); },
      {"a map start without drawing the first start"}},
-    {"a map start that draws its first start twice", [](Script &s) { s.call(Call::MapStart, 0, [&] { s.draw(300, 420, 300); s.draw(300, 420, 310); }); },
+    {"a map start that draws its first start twice",
+     [](Script &s) {
+         s.call(Call::MapStart, 0, [&] {
+             s.draw(300, 420, 300);
+             s.draw(300, 420, 310);
+         });
+     },
      {"a map start drew its first start twice"}},
-    {"a next-start draw in a command", [](Script &s) { s.mapStart(300); s.command(10, [&] { s.draw(300, 420, 300); }); },
+    {"a next-start draw in a command",
+     [](Script &s) {
+         s.mapStart(300);
+         s.command(10, [&] { s.draw(300, 420, 300); });
+     },
      {"the next start was drawn outside a frame or map start"}},
-    {"a next-start draw with no event ending", [](Script &s) { s.mapStart(300); s.frame(10, [&] { s.draw(300, 420, 300); }); },
+    {"a next-start draw with no event ending",
+     [](Script &s) {
+         s.mapStart(300);
+         s.frame(10, [&] { s.draw(300, 420, 300); });
+     },
      {"the next start was drawn with no event ending"}},
-    {"an event ended silently that has an end text", [](Script &s) {
-         s.mapStart(300); s.lowGravAt(300); s.frame(320, [&] { s.setCvar("sv_gravity", 800); s.draw(300, 420, 300); });
-     }, {"Low gravity ended without its end text"}},
-    {"an end with no next-start draw", [](Script &s) { s.mapStart(300); s.lowGravAt(300); s.frame(320, [&] { s.announce("Random event: Low grav off"); s.setCvar("sv_gravity", 800); }); },
+    {"an event ended silently that has an end text",
+     [](Script &s) {
+         s.mapStart(300);
+         s.lowGravAt(300);
+         s.frame(320, [&] {
+             s.setCvar("sv_gravity", 800);
+             s.draw(300, 420, 300);
+         });
+     },
+     {"Low gravity ended without its end text"}},
+    {"an end with no next-start draw",
+     [](Script &s) {
+         s.mapStart(300);
+         s.lowGravAt(300);
+         s.frame(320, [&] {
+             s.announce("Random event: Low grav off");
+             s.setCvar("sv_gravity", 800);
+         });
+     },
      {"an event ended in a frame without drawing the next start"}},
-    {"an event that overstays its end frame", [](Script &s) { s.mapStart(300); s.lowGravAt(300); s.frame(319.99f); s.frame(320); },
+    {"an event that overstays its end frame",
+     [](Script &s) {
+         s.mapStart(300);
+         s.lowGravAt(300);
+         s.frame(319.99f);
+         s.frame(320);
+     },
      {"Low gravity did not end in the first frame at or after 320"}},
-    {"a random weapon ending with no draw", [](Script &s) { s.mapStart(300); s.frame(300, [&] { s.draw(1, 6, 5); s.announce("Random event: Random Weapon!"); }); s.frame(300.5f); s.frame(301); },
+    {"a random weapon ending with no draw",
+     [](Script &s) {
+         s.mapStart(300);
+         s.frame(300, [&] {
+             s.draw(1, 6, 5);
+             s.announce("Random event: Random Weapon!");
+         });
+         s.frame(300.5f);
+         s.frame(301);
+     },
      {"Random weapon did not end in the first frame at or after 301"}},
-    {"an event that ends early", [](Script &s) { s.mapStart(300); s.lowGravAt(300); s.lowGravOffAt(319.99f); },
+    {"an event that ends early",
+     [](Script &s) {
+         s.mapStart(300);
+         s.lowGravAt(300);
+         s.lowGravOffAt(319.99f);
+     },
      {"Low gravity ended before its end time 320"}},
-    {"no start in the first frame at the drawn pause", [](Script &s) { s.mapStart(300); s.lowGravAt(300); s.lowGravOffAt(320, 333); s.frame(652.99f); s.frame(653); },
+    {"no start in the first frame at the drawn pause",
+     [](Script &s) {
+         s.mapStart(300);
+         s.lowGravAt(300);
+         s.lowGravOffAt(320, 333);
+         s.frame(652.99f);
+         s.frame(653);
+     },
      {"no event started in the first frame at or after the next start 653"}},
-    {"a start before the drawn pause", [](Script &s) { s.mapStart(300); s.lowGravAt(300); s.lowGravOffAt(320, 333); s.lowGravAt(652.5f); },
+    {"a start before the drawn pause",
+     [](Script &s) {
+         s.mapStart(300);
+         s.lowGravAt(300);
+         s.lowGravOffAt(320, 333);
+         s.lowGravAt(652.5f);
+     },
      {"an event started before the next start 653"}},
-    {"a start before the first map start", [](Script &s) { s.lowGravAt(300); },
+    {"a start before the first map start",
+     [](Script &s) { s.lowGravAt(300); },
      {"a random start before the first map start"}},
-    {"a second event while one runs", [](Script &s) { s.mapStart(300); s.lowGravAt(300); s.frame(305, [&] { s.draw(1, 6, 3); s.announce("Random event: Earthquake"); }); },
+    {"a second event while one runs",
+     [](Script &s) {
+         s.mapStart(300);
+         s.lowGravAt(300);
+         s.frame(305, [&] {
+             s.draw(1, 6, 3);
+             s.announce("Random event: Earthquake");
+         });
+     },
      {"an event was drawn while Low gravity runs"}},
-    {"a 1-to-6 draw in a command", [](Script &s) { s.mapStart(300); s.command(10, [&] { s.draw(1, 6, 3); }); },
+    {"a 1-to-6 draw in a command",
+     [](Script &s) {
+         s.mapStart(300);
+         s.command(10, [&] { s.draw(1, 6, 3); });
+     },
      {"RandomLong(1, 6) outside an event pick, tint or weapon draw"}},
-    {"a colour drawn outside the trails start", [](Script &s) { s.mapStart(300); s.frame(10, [&] { s.draw(0, 255, 7); }); },
+    {"a colour drawn outside the trails start",
+     [](Script &s) {
+         s.mapStart(300);
+         s.frame(10, [&] { s.draw(0, 255, 7); });
+     },
      {"RandomLong(0, 255) outside the trails start"}},
-    {"a draw the module never makes", [](Script &s) { s.mapStart(300); s.frame(10, [&] { s.draw(0, 10, 5); }); },
+    {"a draw the module never makes",
+     [](Script &s) {
+         s.mapStart(300);
+         s.frame(10, [&] { s.draw(0, 10, 5); });
+     },
      {"RandomLong(0, 10) is not a draw of the module"}},
-    {"colored view with no tint drawn", [](Script &s) { s.mapStart(300); s.frame(300, [&] { s.draw(1, 6, 4); s.announce("Random event: Colored view"); }); },
+    {"colored view with no tint drawn",
+     [](Script &s) {
+         s.mapStart(300);
+         s.frame(300, [&] {
+             s.draw(1, 6, 4);
+             s.announce("Random event: Colored view");
+         });
+     },
      {"colored view started without drawing a tint"}},
 
     // Server variables.
-    {"gravity left changed after the event", [](Script &s) { s.mapStart(300); s.lowGravAt(300); s.lowGravOffAt(320, 300, 200.0f); },
+    {"gravity left changed after the event",
+     [](Script &s) {
+         s.mapStart(300);
+         s.lowGravAt(300);
+         s.lowGravOffAt(320, 300, 200.0f);
+     },
      {"sv_gravity is 200 after Low gravity ended; its saved value was 800"}},
-    {"gravity restored to what the host set during the event", [](Script &s) {
-         s.mapStart(300); s.lowGravAt(300); s.host.setCvar("sv_gravity", 500); s.lowGravOffAt(320, 300, 500.0f);
-     }, {"sv_gravity is 500 after Low gravity ended; its saved value was 800"}},
-    {"a variable set outside any event", [](Script &s) { s.mapStart(300); s.frame(10, [&] { s.setCvar("sv_gravity", 100); }); },
+    {"gravity restored to what the host set during the event",
+     [](Script &s) {
+         s.mapStart(300);
+         s.lowGravAt(300);
+         s.host.setCvar("sv_gravity", 500);
+         s.lowGravOffAt(320, 300, 500.0f);
+     },
+     {"sv_gravity is 500 after Low gravity ended; its saved value was 800"}},
+    {"a variable set outside any event",
+     [](Script &s) {
+         s.mapStart(300);
+         s.frame(10, [&] { s.setCvar("sv_gravity", 100); });
+     },
      {"server variable sv_gravity set with no event"}},
-    {"another event's variable set", [](Script &s) { s.mapStart(300); s.lowGravAt(300); s.frame(301, [&] { s.setCvar("sv_maxspeed", 100); }); },
+    {"another event's variable set",
+     [](Script &s) {
+         s.mapStart(300);
+         s.lowGravAt(300);
+         s.frame(301, [&] { s.setCvar("sv_maxspeed", 100); });
+     },
      {"server variable sv_maxspeed set during Low gravity"}},
 
     // The random weapon: console line, draws, chat lines and items.
-    {"a console line outside the weapon's start", [](Script &s) { s.mapStart(300); s.frame(10, [&] { s.console("spk \"items/r_item1\"\n"); }); },
+    {"a console line outside the weapon's start",
+     [](Script &s) {
+         s.mapStart(300);
+         s.frame(10, [&] { s.console("spk \"items/r_item1\"\n"); });
+     },
      {"a console command outside the random weapon's start"}},
-    {"a weapon drawn and never printed", [](Script &s) { s.mapStart(300); s.weaponStartAt(300, [&] { s.draw(1, 6, 2); }); },
+    {"a weapon drawn and never printed",
+     [](Script &s) {
+         s.mapStart(300);
+         s.weaponStartAt(300, [&] { s.draw(1, 6, 2); });
+     },
      {"a weapon was drawn but no chat line followed"}},
-    {"a second weapon drawn before the first reached its player", [](Script &s) {
-         s.mapStart(300); s.weaponStartAt(300, [&] { s.draw(1, 6, 1); s.weaponFor(1, 2, kAcLine, "tf_weapon_ac"); });
-     }, {"a weapon was drawn before the last one reached its player"}},
-    {"a chat line over 255 bytes", [](Script &s) {
+    {"a second weapon drawn before the first reached its player",
+     [](Script &s) {
+         s.mapStart(300);
+         s.weaponStartAt(300, [&] {
+             s.draw(1, 6, 1);
+             s.weaponFor(1, 2, kAcLine, "tf_weapon_ac");
+         });
+     },
+     {"a weapon was drawn before the last one reached its player"}},
+    {"a chat line over 255 bytes",
+     [](Script &s) {
          s.host.setTag(std::string(300, 't'));
          s.mapStart(300);
-         s.weaponStartAt(300, [&] { s.weaponFor(1, 2, "[" + std::string(300, 't') + "] You got the AC.\n", "tf_weapon_ac"); });
-     }, {"a chat line of 319 bytes, over 255", "the chat line is not row 2 of the weapon table"}},
-    {"a chat line outside the weapon's start", [](Script &s) { s.mapStart(300); s.frame(10, [&] { s.print(1, kAcLine); }); },
-     {"a chat line outside the random weapon's start"}},
-    {"a chat line with no weapon drawn", [](Script &s) { s.mapStart(300); s.weaponStartAt(300, [&] { s.print(1, kAcLine); }); },
-     {"a chat line without a weapon draw"}},
-    {"a chat line from another weapon row", [](Script &s) {
-         s.mapStart(300); s.weaponStartAt(300, [&] { s.weaponFor(1, 1, kAcLine, "tf_weapon_tranq"); });
-     }, {"the chat line is not row 1 of the weapon table"}},
-    {"a chat line outside the chat area", [](Script &s) {
+         s.weaponStartAt(
+             300, [&] { s.weaponFor(1, 2, "[" + std::string(300, 't') + "] You got the AC.\n", "tf_weapon_ac"); });
+     },
+     {"a chat line of 319 bytes, over 255", "the chat line is not row 2 of the weapon table"}},
+    {"a chat line outside the weapon's start",
+     [](Script &s) {
          s.mapStart(300);
-         s.weaponStartAt(300, [&] { s.draw(1, 6, 2); s.print(1, kAcLine, 4); s.give(1, "tf_weapon_ac"); });
-     }, {"the chat line is not row 2 of the weapon table"}},
-    {"a weapon line with no item", [](Script &s) { s.mapStart(300); s.weaponStartAt(300, [&] { s.draw(1, 6, 2); s.print(1, kAcLine); }); },
+         s.frame(10, [&] { s.print(1, kAcLine); });
+     },
+     {"a chat line outside the random weapon's start"}},
+    {"a chat line with no weapon drawn",
+     [](Script &s) {
+         s.mapStart(300);
+         s.weaponStartAt(300, [&] { s.print(1, kAcLine); });
+     },
+     {"a chat line without a weapon draw"}},
+    {"a chat line from another weapon row",
+     [](Script &s) {
+         s.mapStart(300);
+         s.weaponStartAt(300, [&] { s.weaponFor(1, 1, kAcLine, "tf_weapon_tranq"); });
+     },
+     {"the chat line is not row 1 of the weapon table"}},
+    {"a chat line outside the chat area",
+     [](Script &s) {
+         s.mapStart(300);
+         s.weaponStartAt(300, [&] {
+             s.draw(1, 6, 2);
+             s.print(1, kAcLine, 4);
+             s.give(1, "tf_weapon_ac");
+         });
+     },
+     {"the chat line is not row 2 of the weapon table"}},
+    {"a weapon line with no item",
+     [](Script &s) {
+         s.mapStart(300);
+         s.weaponStartAt(300, [&] {
+             s.draw(1, 6, 2);
+             s.print(1, kAcLine);
+         });
+     },
      {"a weapon chat line without its item"}},
-    {"an item with no chat line", [](Script &s) { s.mapStart(300); s.weaponStartAt(300, [&] { s.give(1, "tf_weapon_ac"); }); },
+    {"an item with no chat line",
+     [](Script &s) {
+         s.mapStart(300);
+         s.weaponStartAt(300, [&] { s.give(1, "tf_weapon_ac"); });
+     },
      {"an item given without its chat line"}},
-    {"an item from another weapon row", [](Script &s) {
-         s.mapStart(300); s.weaponStartAt(300, [&] { s.weaponFor(1, 2, kAcLine, "tf_weapon_rpg"); });
-     }, {"item tf_weapon_rpg is not row 2 of the weapon table"}},
-    {"an item to another player than the line", [](Script &s) {
-         s.mapStart(300); s.weaponStartAt(300, [&] { s.draw(1, 6, 2); s.print(1, kAcLine); s.give(2, "tf_weapon_ac"); });
-     }, {"item tf_weapon_ac is not row 2 of the weapon table"}},
+    {"an item from another weapon row",
+     [](Script &s) {
+         s.mapStart(300);
+         s.weaponStartAt(300, [&] { s.weaponFor(1, 2, kAcLine, "tf_weapon_rpg"); });
+     },
+     {"item tf_weapon_rpg is not row 2 of the weapon table"}},
+    {"an item to another player than the line",
+     [](Script &s) {
+         s.mapStart(300);
+         s.weaponStartAt(300, [&] {
+             s.draw(1, 6, 2);
+             s.print(1, kAcLine);
+             s.give(2, "tf_weapon_ac");
+         });
+     },
+     {"item tf_weapon_ac is not row 2 of the weapon table"}},
 };
 
 TEST(InvariantChecker, EachCheckFiresAloneOnTheRecordThatBreaksIt) {
@@ -335,22 +644,46 @@ TEST(InvariantChecker, SoundRecordsRaiseNothing) {
         std::function<void(Script &)> run;
     };
     const std::vector<Sound> sound = {
-        {"low gravity from start to end, host changing gravity meanwhile", [](Script &s) {
-             s.mapStart(300); s.lowGravAt(300); s.host.setCvar("sv_gravity", 500); s.frame(319.99f); s.lowGravOffAt(320);
-             s.frame(619.99f); s.lowGravAt(620);
+        {"low gravity from start to end, host changing gravity meanwhile",
+         [](Script &s) {
+             s.mapStart(300);
+             s.lowGravAt(300);
+             s.host.setCvar("sv_gravity", 500);
+             s.frame(319.99f);
+             s.lowGravOffAt(320);
+             s.frame(619.99f);
+             s.lowGravAt(620);
          }},
-        {"a map change drops an event with nothing restored", [](Script &s) {
-             s.mapStart(300); s.lowGravAt(300); s.mapStart(310); s.frame(5); s.lowGravAt(310);
+        {"a map change drops an event with nothing restored",
+         [](Script &s) {
+             s.mapStart(300);
+             s.lowGravAt(300);
+             s.mapStart(310);
+             s.frame(5);
+             s.lowGravAt(310);
          }},
-        {"forcing ends the running event first, then the weapon ends on the clock", [](Script &s) {
-             s.mapStart(300); s.lowGravAt(300);
-             s.command(305, [&] { s.announce("Random event: Low grav off"); s.setCvar("sv_gravity", 800);
+        {"forcing ends the running event first, then the weapon ends on the clock",
+         [](Script &s) {
+             s.mapStart(300);
+             s.lowGravAt(300);
+             s.command(305, [&] {
+                 s.announce("Random event: Low grav off");
+                 s.setCvar("sv_gravity", 800);
                  s.announce("Random event: Random Weapon!");
-                 s.weaponFor(2, 6, "[Quorvex] You got the auto rifle.\n", "tf_weapon_autorifle"); });
-             s.frame(305.5f); s.frame(306, [&] { s.draw(300, 420, 420); }); s.frame(725.9f);
+                 s.weaponFor(2, 6, "[Quorvex] You got the auto rifle.\n", "tf_weapon_autorifle");
+             });
+             s.frame(305.5f);
+             s.frame(306, [&] { s.draw(300, 420, 420); });
+             s.frame(725.9f);
          }},
-        {"a clamped draw picks the last row", [](Script &s) {
-             s.mapStart(300); s.frame(300, [&] { s.draw(1, 6, 1000); s.setCvar("sv_maxspeed", 100); s.announce("Random event: Slow movement"); });
+        {"a clamped draw picks the last row",
+         [](Script &s) {
+             s.mapStart(300);
+             s.frame(300, [&] {
+                 s.draw(1, 6, 1000);
+                 s.setCvar("sv_maxspeed", 100);
+                 s.announce("Random event: Slow movement");
+             });
          }},
     };
     for (const Sound &c : sound) {

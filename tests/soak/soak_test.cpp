@@ -52,8 +52,7 @@ struct World {
     }
 
     void playersCome() {
-        for (int n = 1; n <= kSlots; ++n)
-            host.setSlot(n, n <= 14 ? qvsim::SlotKind::Client : qvsim::SlotKind::Empty);
+        for (int n = 1; n <= kSlots; ++n) host.setSlot(n, n <= 14 ? qvsim::SlotKind::Client : qvsim::SlotKind::Empty);
         host.setSlot(20, qvsim::SlotKind::NonClient);
         host.setAccess(1, true);
     }
@@ -132,26 +131,27 @@ TEST(Soak, AWeekOfServerTimeKeepsEveryInvariant) {
         if (mapFrame == kFramesPerMap) mapFrame = 0;
         if ((frame & 0xffff) == 0) w.host.clearRecords();
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     const qvsim::InvariantStats &s = w.check.stats();
-    std::printf("soak: %.2f days of server time, %llu frames (%llu with timing checked), %llu map starts, "
-                "%.1f s wall\n",
-                days, static_cast<unsigned long long>(s.frames), static_cast<unsigned long long>(s.timedFrames),
-                static_cast<unsigned long long>(s.mapStarts), seconds);
+    std::printf(
+        "soak: %.2f days of server time, %llu frames (%llu with timing checked), %llu map starts, "
+        "%.1f s wall\n",
+        days, static_cast<unsigned long long>(s.frames), static_cast<unsigned long long>(s.timedFrames),
+        static_cast<unsigned long long>(s.mapStarts), seconds);
     for (int n = 1; n <= 6; ++n)
         std::printf("soak: %-14s started %6llu  ended %6llu  dropped by a map change %4llu\n",
                     qvsim::eventKinds[static_cast<std::size_t>(n)].name,
                     static_cast<unsigned long long>(s.started[static_cast<std::size_t>(n)]),
                     static_cast<unsigned long long>(s.ended[static_cast<std::size_t>(n)]),
                     static_cast<unsigned long long>(s.dropped[static_cast<std::size_t>(n)]));
-    std::printf("soak: %llu forced, %llu commands, %llu messages, %llu chat lines, %llu items, %llu cvar sets, "
-                "%llu RandomLong calls\n",
-                static_cast<unsigned long long>(s.forced), static_cast<unsigned long long>(s.commands),
-                static_cast<unsigned long long>(s.messages), static_cast<unsigned long long>(s.chatLines),
-                static_cast<unsigned long long>(s.items), static_cast<unsigned long long>(s.cvarSets),
-                static_cast<unsigned long long>(s.randomCalls));
+    std::printf(
+        "soak: %llu forced, %llu commands, %llu messages, %llu chat lines, %llu items, %llu cvar sets, "
+        "%llu RandomLong calls\n",
+        static_cast<unsigned long long>(s.forced), static_cast<unsigned long long>(s.commands),
+        static_cast<unsigned long long>(s.messages), static_cast<unsigned long long>(s.chatLines),
+        static_cast<unsigned long long>(s.items), static_cast<unsigned long long>(s.cvarSets),
+        static_cast<unsigned long long>(s.randomCalls));
     std::printf("soak: the world: %ld joins and leaves, %ld server-variable changes, %ld other chat lines\n",
                 w.joinsAndLeaves, w.cvarChanges, w.chatter);
 

@@ -69,25 +69,25 @@ typedef int (*HostUserMsgIdFn)(const char *name, int payloadBytes);
 /* Every function slot above with its type, for code that walks the table:
  * X(name, type) once per slot, SLOT_##name its number.  A new service is
  * appended here as well as above. */
-#define HOST_FUNCTION_SLOTS(X)                                                                     \
-    X(GetTag, HostGetTagFn)                                                                        \
-    X(CmdArgv, HostCmdArgvFn)                                                                      \
-    X(EntIndex, HostEntIndexFn)                                                                    \
-    X(EntByIndex, HostEntByIndexFn)                                                                \
-    X(ClientPrint, HostClientPrintFn)                                                              \
-    X(CvarGetFloat, HostCvarGetFloatFn)                                                            \
-    X(CvarSetFloat, HostCvarSetFloatFn)                                                            \
-    X(IsClient, HostIsClientFn)                                                                    \
-    X(HasAccess, HostHasAccessFn)                                                                  \
-    X(GiveItem, HostGiveItemFn)                                                                    \
-    X(RunCommand, HostRunCommandFn)                                                                \
-    X(MessageBegin, HostMessageBeginFn)                                                            \
-    X(MessageEnd, HostMessageEndFn)                                                                \
-    X(WriteByte, HostWriteByteFn)                                                                  \
-    X(WriteShort, HostWriteShortFn)                                                                \
-    X(WriteString, HostWriteStringFn)                                                              \
-    X(PrecacheModel, HostPrecacheModelFn)                                                          \
-    X(RandomLong, HostRandomLongFn)                                                                \
+#define HOST_FUNCTION_SLOTS(X)            \
+    X(GetTag, HostGetTagFn)               \
+    X(CmdArgv, HostCmdArgvFn)             \
+    X(EntIndex, HostEntIndexFn)           \
+    X(EntByIndex, HostEntByIndexFn)       \
+    X(ClientPrint, HostClientPrintFn)     \
+    X(CvarGetFloat, HostCvarGetFloatFn)   \
+    X(CvarSetFloat, HostCvarSetFloatFn)   \
+    X(IsClient, HostIsClientFn)           \
+    X(HasAccess, HostHasAccessFn)         \
+    X(GiveItem, HostGiveItemFn)           \
+    X(RunCommand, HostRunCommandFn)       \
+    X(MessageBegin, HostMessageBeginFn)   \
+    X(MessageEnd, HostMessageEndFn)       \
+    X(WriteByte, HostWriteByteFn)         \
+    X(WriteShort, HostWriteShortFn)       \
+    X(WriteString, HostWriteStringFn)     \
+    X(PrecacheModel, HostPrecacheModelFn) \
+    X(RandomLong, HostRandomLongFn)       \
     X(UserMsgId, HostUserMsgIdFn)
 
 /* The module's exports, found by the host by these names. */

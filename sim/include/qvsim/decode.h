@@ -10,17 +10,17 @@
 namespace qvsim {
 
 struct Field {
-    std::string name;   // e.g. "x", "holdTime", "text"
-    long raw = 0;       // the integer as sent (unused for text)
-    double value = 0;   // raw divided by the client's scale (== raw when unscaled)
-    std::string unit;   // "s", "screen", "" ...
-    std::string text;   // for string fields
+    std::string name;  // e.g. "x", "holdTime", "text"
+    long raw = 0;      // the integer as sent (unused for text)
+    double value = 0;  // raw divided by the client's scale (== raw when unscaled)
+    std::string unit;  // "s", "screen", "" ...
+    std::string text;  // for string fields
     bool isText = false;
 };
 
 struct Decoded {
-    std::string kind;   // "TE_TEXTMESSAGE", "TE_BEAMFOLLOW", "TE_KILLBEAM",
-                        // "ScreenShake", "ScreenFade", or "SVC_TEMPENTITY"/"user:<name>"/"svc:<n>"
+    std::string kind;  // "TE_TEXTMESSAGE", "TE_BEAMFOLLOW", "TE_KILLBEAM",
+                       // "ScreenShake", "ScreenFade", or "SVC_TEMPENTITY"/"user:<name>"/"svc:<n>"
     std::vector<Field> fields;
     std::string hex;    // the whole payload, two lower-case digits a byte
     std::string error;  // non-empty if the payload does not parse as its kind

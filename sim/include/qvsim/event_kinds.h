@@ -7,7 +7,7 @@
 namespace qvsim {
 
 struct EventKind {
-    int number;                // the module's event number, 1 to 6
+    int number;  // the module's event number, 1 to 6
     const char *name;
     const char *startText;     // the announcement that starts it
     const char *endText;       // the one that ends it; null: it ends silently, seen only as the next-start draw

@@ -124,8 +124,8 @@ private:
     int startedNow_ = 0;      // event started in this call
     int endedEvent_ = 0;
     float endedSaved_ = 0;
-    int weaponRow_ = -1;   // drawn, awaiting its chat line
-    int itemRow_ = -1;     // line printed, awaiting its item
+    int weaponRow_ = -1;  // drawn, awaiting its chat line
+    int itemRow_ = -1;    // line printed, awaiting its item
     int itemSlot_ = 0;
     int tintRow_ = -1;
     bool awaitingDraw_ = false;  // ended in this frame, the next-start draw is due
@@ -134,8 +134,8 @@ private:
     Phase phaseAtBegin_ = Phase::Unscheduled;
     bool timedAtBegin_ = false;
     float nextAtBegin_ = 0;
-    std::array<float, 7> cvarAtBegin_{};          // by event number
-    std::array<const float *, 7> cvarSlot_{};     // the host's value of each event's variable
+    std::array<float, 7> cvarAtBegin_{};       // by event number
+    std::array<const float *, 7> cvarSlot_{};  // the host's value of each event's variable
 };
 
 }  // namespace qvsim

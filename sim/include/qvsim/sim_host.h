@@ -36,20 +36,20 @@ enum class SlotKind { Empty, Client, NonClient };
 
 // One message as the engine would put it on the wire.
 struct Message {
-    double time = 0;          // server time at MessageBegin
-    int dest = 0;             // wire::MSG_ONE, wire::MSG_ALL, ...
-    int type = 0;             // wire::SVC_TEMPENTITY or a user message id
-    bool hasOrigin = false;   // MessageBegin got a non-null origin
-    int entity = 0;           // slot number of the target entity, 0 for null,
-                              // -1 for a handle that is not one of ours
+    double time = 0;         // server time at MessageBegin
+    int dest = 0;            // wire::MSG_ONE, wire::MSG_ALL, ...
+    int type = 0;            // wire::SVC_TEMPENTITY or a user message id
+    bool hasOrigin = false;  // MessageBegin got a non-null origin
+    int entity = 0;          // slot number of the target entity, 0 for null,
+                             // -1 for a handle that is not one of ours
     std::vector<std::uint8_t> payload;
     std::vector<std::string> errors;  // what a real server would refuse; empty if sound
 };
 
 struct ChatLine {
     double time = 0;
-    int slot = 0;  // 0 if the entity was null or unknown
-    int where = 0; // wire::HUD_PRINTTALK for chat
+    int slot = 0;   // 0 if the entity was null or unknown
+    int where = 0;  // wire::HUD_PRINTTALK for chat
     std::string text;
 };
 
@@ -118,11 +118,11 @@ public:
     void setMaxClients(int n) { maxClients_ = n; }
     // setSlot and setAccess throw std::out_of_range outside 1..kMaxSlots.
     void setSlot(int n, SlotKind kind);
-    SlotKind slot(int n) const;          // Empty outside storage
+    SlotKind slot(int n) const;  // Empty outside storage
     void setAccess(int n, bool granted);
     bool access(int n) const;
-    EntityHandle entity(int n) const;    // null for empty or out of range
-    int slotOf(EntityHandle e) const;    // 0 if null or not one of ours
+    EntityHandle entity(int n) const;  // null for empty or out of range
+    int slotOf(EntityHandle e) const;  // 0 if null or not one of ours
 
     // Host tag (GetTag).
     void setTag(std::string tag) { tag_ = std::move(tag); }
@@ -146,12 +146,19 @@ public:
     void scriptRandom(int answer) { scripted_.push_back(answer); }
     std::size_t scriptedLeft() const { return scripted_.size(); }
     // Every RandomLong call as (low, high, answer).
-    struct RandomCall { int low, high, answer; };
+    struct RandomCall {
+        int low, high, answer;
+    };
     const std::vector<RandomCall> &randomCalls() const { return randomCalls_; }
     // Every UserMsgId, HasAccess and PrecacheModel call the module made, with
     // what it passed.
-    struct UserMsgIdCall { std::string name; int size; };
-    struct AccessCall { int slot, level; };
+    struct UserMsgIdCall {
+        std::string name;
+        int size;
+    };
+    struct AccessCall {
+        int slot, level;
+    };
     const std::vector<UserMsgIdCall> &userMsgIdCalls() const { return userMsgIdCalls_; }
     const std::vector<AccessCall> &accessCalls() const { return accessCalls_; }
     const std::vector<std::string> &precacheCalls() const { return precacheCalls_; }

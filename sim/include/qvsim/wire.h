@@ -33,11 +33,16 @@ struct Destination {
 
 // Every destination the engine knows; any other number stops the server.
 constexpr Destination destinations[] = {
-    {MSG_BROADCAST, "MSG_BROADCAST", false}, {MSG_ONE, "MSG_ONE", true},
-    {MSG_ALL, "MSG_ALL", false},             {MSG_INIT, "MSG_INIT", false},
-    {MSG_PVS, "MSG_PVS", false},             {MSG_PAS, "MSG_PAS", false},
-    {MSG_PVS_R, "MSG_PVS_R", false},         {MSG_PAS_R, "MSG_PAS_R", false},
-    {MSG_ONE_UNRELIABLE, "MSG_ONE_UNRELIABLE", true}, {MSG_SPEC, "MSG_SPEC", false},
+    {MSG_BROADCAST, "MSG_BROADCAST", false},
+    {MSG_ONE, "MSG_ONE", true},
+    {MSG_ALL, "MSG_ALL", false},
+    {MSG_INIT, "MSG_INIT", false},
+    {MSG_PVS, "MSG_PVS", false},
+    {MSG_PAS, "MSG_PAS", false},
+    {MSG_PVS_R, "MSG_PVS_R", false},
+    {MSG_PAS_R, "MSG_PAS_R", false},
+    {MSG_ONE_UNRELIABLE, "MSG_ONE_UNRELIABLE", true},
+    {MSG_SPEC, "MSG_SPEC", false},
 };
 
 // The row of a destination number, or null.
