@@ -1,6 +1,8 @@
 // platform_windows.cpp: the program's directory from GetModuleFileName, and a temporary file moved over the target.
 #include "platform.h"
 
+#include "qvsim/windows_error.h"
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -10,20 +12,7 @@ namespace qvcli {
 
 namespace {
 
-// The system's text for the last error, without its line end and full stop.
-std::string lastErrorText() {
-    const DWORD code = GetLastError();
-    char *text = nullptr;
-    const DWORD n =
-        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<char *>(&text), 0, nullptr);
-    std::string message = n > 0 && text != nullptr ? std::string(text, n) : "";
-    LocalFree(text);
-    while (!message.empty() &&
-           (message.back() == '\r' || message.back() == '\n' || message.back() == ' ' || message.back() == '.'))
-        message.pop_back();
-    return message.empty() ? "error " + std::to_string(code) : message;
-}
+std::string lastErrorText() { return qvsim::windowsErrorText(GetLastError()); }
 
 }  // namespace
 

@@ -1,16 +1,14 @@
 // system_loader_windows.cpp: LoadLibrary, GetProcAddress and FreeLibrary, with the system's own error texts.
 #include "system_loader.h"
 
+#include "qvsim/windows_error.h"
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-namespace qvsim::sysload {
+namespace qvsim {
 
-namespace {
-
-// The system's text for an error code, without its line end and full stop,
-// the file put in where the text has a place for it ("%1 is not a valid...").
-std::string systemMessage(DWORD code, const std::string &file = "") {
+std::string windowsErrorText(unsigned long code, const std::string &file) {
     char *text = nullptr;
     const DWORD n =
         FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -26,7 +24,9 @@ std::string systemMessage(DWORD code, const std::string &file = "") {
     return message.empty() ? number : message + " (" + number + ")";
 }
 
-}  // namespace
+}  // namespace qvsim
+
+namespace qvsim::sysload {
 
 // A copy still loaded cannot be deleted; it goes when the module is freed.
 const bool kRemoveWhileLoaded = false;
@@ -47,11 +47,11 @@ std::string privateCopy(const std::string &file, std::string &why) {
     const DWORD n = GetTempPathA(sizeof dir, dir);
     char name[MAX_PATH];
     if (n == 0 || n >= sizeof dir || GetTempFileNameA(dir, "qvm", 0, name) == 0) {
-        why = systemMessage(GetLastError());
+        why = windowsErrorText(GetLastError());
         return "";
     }
     if (!CopyFileA(file.c_str(), name, FALSE)) {
-        why = systemMessage(GetLastError());
+        why = windowsErrorText(GetLastError());
         DeleteFileA(name);
         return "";
     }
@@ -65,7 +65,7 @@ Handle open(const std::string &file, std::string &why) {
     HMODULE h = LoadLibraryA(file.c_str());
     const DWORD code = GetLastError();
     SetThreadErrorMode(oldMode, nullptr);
-    if (h == nullptr) why = systemMessage(code, file);
+    if (h == nullptr) why = windowsErrorText(code, file);
     return reinterpret_cast<Handle>(h);
 }
 
