@@ -57,7 +57,21 @@ if [ ! -e "$ready" ]; then
     exec 9>&-
 fi
 
+# A program that fails under Wine before printing a byte never reached its
+# main(): a test program prints its header first, quorvex-sim says why it
+# fails.  Wine does that now and then (about once in a few hundred starts
+# seen here, in a few milliseconds and without a word); such a start is
+# tried once more, and says so.  A program that printed anything keeps its
+# status, so no failure of the program itself is hidden.
+mkdir -p "$dir/tmp" && out=$(mktemp "$dir/tmp/run.XXXXXX") || exit 2
+trap 'rm -f "$out" "$out.err"' EXIT
+for attempt in 1 2; do
+    "$wine" "$@" >"$out" 2>"$out.err"
+    status=$?
+    if [ "$status" -eq 0 ] || [ -s "$out" ] || [ -s "$out.err" ] || [ "$attempt" -eq 2 ]; then break; fi
+    echo "wine-run.sh: $1 ended with status $status under Wine before printing anything; starting it once more" >&2
+done
 # The C runtime ends lines with CRLF; CTest and the test listing read LF.
-exec 3>&1
-status=$({ { "$wine" "$@" 3>&- 4>&-; echo $? >&4; } | tr -d '\r' >&3; } 4>&1)
+tr -d '\r' <"$out"
+tr -d '\r' <"$out.err" >&2
 exit "$status"
