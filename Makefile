@@ -82,10 +82,11 @@ test-i386: deps-cross deps-qemu
 # where this kernel runs 32-bit x86 programs (tools/runs-i386.sh), since
 # wine32 is one.  QV_I386_RUN=qemu acts as if the kernel could not.  Where it
 # cannot, the x86 DLL is built and checked as a file, and one line says so.
+# Why wine32 cannot run here, or empty where it can; worked out only where used.
 ifeq ($(QV_I386_RUN),qemu)
-WIN32_SKIP_REASON := QV_I386_RUN=qemu stands for a kernel that cannot run 32-bit x86 programs, and wine32 needs one
+WIN32_SKIP_REASON = QV_I386_RUN=qemu stands for a kernel that cannot run 32-bit x86 programs, and wine32 needs one
 else
-WIN32_SKIP_REASON := this kernel cannot run 32-bit x86 programs, so wine32 cannot either
+WIN32_SKIP_REASON = $(if $(shell sh tools/runs-i386.sh && echo yes),,this kernel cannot run 32-bit x86 programs, so wine32 cannot either)
 endif
 
 test-windows: deps-cross deps-wine
@@ -93,7 +94,7 @@ test-windows: deps-cross deps-wine
 	cmake --build --preset mingw64 -j $(JOBS)
 	ctest --preset mingw64 -j $(JOBS); s=$$?; sh tools/wine-run.sh build/mingw64/wine stop; exit $$s
 	cmake --preset mingw32
-	@if [ "$(QV_I386_RUN)" != qemu ] && sh tools/runs-i386.sh; then \
+	@if [ -z "$(WIN32_SKIP_REASON)" ]; then \
 		set -x; \
 		cmake --build --preset mingw32 -j $(JOBS) || exit 1; \
 		ctest --preset mingw32 -j $(JOBS); s=$$?; sh tools/wine-run.sh build/mingw32/wine stop; exit $$s; \
@@ -111,7 +112,7 @@ test-windows: deps-cross deps-wine
 # wine32 runs).  Needs the builds the targets above make.
 test-timelines:
 	@presets="release i386 mingw64"; \
-	if [ "$(QV_I386_RUN)" != qemu ] && sh tools/runs-i386.sh; then presets="$$presets mingw32"; \
+	if [ -z "$(WIN32_SKIP_REASON)" ]; then presets="$$presets mingw32"; \
 	else echo "test-timelines: mingw32 left out: $(WIN32_SKIP_REASON)"; fi; \
 	sh tests/cross_target/same_timeline.sh build $$presets; s=$$?; \
 	for p in mingw64 mingw32; do [ ! -d build/$$p/wine/prefix ] || sh tools/wine-run.sh build/$$p/wine stop; done; \

@@ -44,30 +44,31 @@ for preset in "$@"; do
     run_with=$(cat "$dir/runner.txt")
     echo "$preset: $sim${run_with:+ (run with: $run_with)}"
     mkdir -p "$out/$preset"
-    echo "$runs" | while IFS='|' read -r name options; do
+    while IFS='|' read -r name options; do
         # shellcheck disable=SC2086
-        $run_with "$sim" --format jsonl $options >"$out/$preset/$name.jsonl" 2>"$out/$preset/$name.err"
+        $run_with "$sim" --format jsonl $options </dev/null >"$out/$preset/$name.jsonl" 2>"$out/$preset/$name.err"
         status=$?
         # The plugin's path is the one field that may differ.
         sed -i '1s/"plugin":"[^"]*"/"plugin":"(path)"/' "$out/$preset/$name.jsonl"
         if [ $status -ne 0 ]; then
             echo "FAIL: $preset $name: exit status $status"
             sed 's/^/    /' "$out/$preset/$name.err"
-            echo x >>"$out/failed"
+            fail=1
         elif [ -n "$first" ]; then
             if cmp -s "$out/$first/$name.jsonl" "$out/$preset/$name.jsonl"; then
                 echo "ok: $preset $name: $(wc -l <"$out/$preset/$name.jsonl") lines, the same as $first"
             else
                 echo "FAIL: $preset $name differs from $first:"
                 diff "$out/$first/$name.jsonl" "$out/$preset/$name.jsonl" | head -n 8 | cut -c 1-300
-                echo x >>"$out/failed"
+                fail=1
             fi
         else
             echo "ok: $preset $name: $(wc -l <"$out/$preset/$name.jsonl") lines"
         fi
-    done
+    done <<EOF
+$runs
+EOF
     [ -n "$first" ] || first=$preset
 done
-[ -f "$out/failed" ] && fail=1
 [ $fail -eq 0 ] && echo "PASS: the same timeline on: $*" || echo "FAILED"
 exit $fail
