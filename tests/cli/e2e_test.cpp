@@ -1,74 +1,12 @@
 // e2e_test.cpp: runs the built quorvex-sim in a temporary directory and checks its statuses, output and files.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
-#include <set>
-#include <sstream>
-#include <string>
-#include <vector>
 
-namespace fs = std::filesystem;
+#include "e2e.h"
+
+using namespace e2e;
 using nlohmann::json;
 
 namespace {
-
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string slurp(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs `program args...` in `dir`, stdout and stderr into files there.
-Result runIn(const fs::path &dir, const std::string &program, const std::vector<std::string> &args) {
-    const fs::path outFile = dir / ".stdout", errFile = dir / ".stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0 || !freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr))
-            _exit(127);
-        std::vector<char *> argv{const_cast<char *>(program.c_str())};
-        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    Result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = slurp(outFile);
-    r.err = slurp(errFile);
-    fs::remove(outFile);
-    fs::remove(errFile);
-    return r;
-}
-
-std::vector<json> lines(const std::string &text) {
-    std::vector<json> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) out.push_back(json::parse(line));  // throws on a bad line
-    return out;
-}
-
-std::vector<json> ofType(const std::vector<json> &all, const std::string &type) {
-    std::vector<json> out;
-    for (const json &j : all)
-        if (j["type"] == type) out.push_back(j);
-    return out;
-}
 
 // The announcement's bytes as the module must write them.
 std::string announcementHex(const std::string &text) {
@@ -90,52 +28,6 @@ std::string announcementHex(const std::string &text) {
     }
     return hex + "00";
 }
-
-class Cli : public ::testing::Test {
-protected:
-    fs::path dir;
-
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "qvcli-e2e-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // An emulated build cannot exec its own programs: the emulator (QV_SIM_RUNNER) runs them.
-    Result sim(const std::vector<std::string> &args) {
-        if (*QV_SIM_RUNNER == '\0') return runIn(dir, QV_SIM_PATH, args);
-        std::vector<std::string> all{QV_SIM_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        return runIn(dir, QV_SIM_RUNNER, all);
-    }
-
-    void write(const std::string &name, const std::string &text) { std::ofstream(dir / name) << text; }
-
-    // What the temporary directory holds.
-    std::set<std::string> files() const {
-        std::set<std::string> names;
-        for (const auto &entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-        return names;
-    }
-
-    std::string xpath(const std::string &file, const std::string &expr) {
-        const Result r = runIn(dir, QV_XMLLINT, {"--nonet", "--xpath", expr, file});
-        EXPECT_EQ(r.status, 0) << expr << ": " << r.err;
-        std::string value = r.out;
-        if (!value.empty() && value.back() == '\n') value.pop_back();
-        return value;
-    }
-
-    std::vector<json> jsonl(const std::vector<std::string> &args) {
-        std::vector<std::string> all = args;
-        all.push_back("--format=jsonl");
-        const Result r = sim(all);
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, "");
-        return lines(r.out);
-    }
-};
 
 TEST_F(Cli, DefaultRunPrintsTimelineAndSummary) {
     const Result r = sim({});
@@ -398,88 +290,6 @@ TEST_F(Cli, FramingErrorsExitOneAndKeepTheOldPicture) {
     EXPECT_EQ(sim({"--map-minutes", "1", "--timeline", "old.svg", "-q"}).status, 0);
     EXPECT_NE(slurp(dir / "old.svg").find("<svg"), std::string::npos);
     EXPECT_EQ(files(), std::set<std::string>{"old.svg"});
-}
-
-// The options README.md's table documents, as written there: "--seed N", "-q".
-std::vector<std::string> documentedOptions() {
-    std::ifstream in(QV_README);
-    std::vector<std::string> out;
-    bool inTable = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("### ", 0) == 0) inTable = line == "### Options";
-        if (!inTable || line.rfind("| `-", 0) != 0) continue;
-        const std::string cell = line.substr(2, line.find(" | ", 2) - 2);
-        for (std::size_t a = cell.find('`'); a != std::string::npos; a = cell.find('`', a + 1)) {
-            const std::size_t b = cell.find('`', a + 1);
-            if (b == std::string::npos) break;
-            std::string option = cell.substr(a + 1, b - a - 1);
-            for (std::size_t bar; (bar = option.find("\\|")) != std::string::npos;) option.erase(bar, 1);
-            out.push_back(option);
-            a = b;
-        }
-    }
-    return out;
-}
-
-// The option names --help lists: the lines that start with '-', up to the description.
-std::set<std::string> helpOptionNames(const std::string &help) {
-    std::set<std::string> names;
-    std::istringstream in(help);
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t start = line.find_first_not_of(' ');
-        if (start == std::string::npos || line[start] != '-') continue;
-        std::istringstream forms(line.substr(start, line.find("  ", start) - start));  // "-q, --quiet"
-        for (std::string form; std::getline(forms, form, ',');) {
-            std::istringstream words(form);
-            std::string name;
-            words >> name;
-            names.insert(name);
-        }
-    }
-    return names;
-}
-
-TEST_F(Cli, EveryDocumentedOptionIsInTheHelpAndAccepted) {
-    const Result help = sim({"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Usage: quorvex-sim [OPTION]...\n", 0), 0u);
-    EXPECT_EQ(sim({"-h"}).out, help.out);
-
-    // A value each documented value name accepts.
-    const std::map<std::string, std::string> sample = {{"PATH", "x.so"},
-                                                       {"N", "1"},
-                                                       {"LIST", "1"},
-                                                       {"TEXT", "t"},
-                                                       {"NAME=VALUE", "sv_gravity=1"},
-                                                       {"M", "1"},
-                                                       {"FILE", "s.txt"},
-                                                       {"text|jsonl", "jsonl"},
-                                                       {"FILE.svg", "t.svg"}};
-    const std::vector<std::string> documented = documentedOptions();
-    ASSERT_FALSE(documented.empty()) << "no options table in " << QV_README;
-    std::set<std::string> documentedNames;
-    for (const std::string &option : documented) {
-        const std::size_t space = option.find(' ');
-        const std::string name = option.substr(0, space);
-        documentedNames.insert(name);
-        // Written the same way in the help: "  -q, --quiet", "      --seed N   ...".
-        const std::size_t at = help.out.find(' ' + option);
-        EXPECT_TRUE(at != std::string::npos &&
-                    std::string(", \n").find(help.out[at + 1 + option.size()]) != std::string::npos)
-            << option << " is not in --help";
-        // Accepted: the parser takes it (and its value), then --version ends the run.
-        std::vector<std::string> args{name};
-        if (space != std::string::npos) {
-            const auto value = sample.find(option.substr(space + 1));
-            ASSERT_NE(value, sample.end()) << "no sample value for " << option;
-            args.push_back(value->second);
-        }
-        args.push_back("--version");
-        const Result r = sim(args);
-        EXPECT_EQ(r.status, 0) << option << ": " << r.err;
-    }
-    EXPECT_EQ(helpOptionNames(help.out), documentedNames);
 }
 
 TEST_F(Cli, VersionIsTheProjectVersionAndUnknownOptionsAreUsageErrors) {
