@@ -1,12 +1,11 @@
 // main.cpp: quorvex-sim's entry: reads options and scenario, loads the module, runs, picks the exit status.
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "exit_status.h"
+#include "help.h"
 #include "jsonl_output.h"
 #include "options.h"
 #include "platform.h"
@@ -19,8 +18,7 @@
 
 namespace {
 
-constexpr int kExitFramingErrors = 1;
-constexpr int kExitUsage = 2;
+using namespace qvcli;
 
 int fail(const std::string &message, bool usage = false) {
     std::cerr << "quorvex-sim: " << message << '\n';
@@ -29,25 +27,48 @@ int fail(const std::string &message, bool usage = false) {
 }
 
 // The module built next to this program.
-std::string defaultPlugin() { return qvcli::programDirectory() + QV_MODULE_FILE; }
+std::string defaultPlugin() { return programDirectory() + QV_MODULE_FILE; }
+
+// The scenario's setup lines, under the command line's options.
+bool applySettings(const Scenario &scenario, Options &opts, std::string &error) {
+    for (const Setting &s : scenario.settings) {
+        if (!applySetting(opts, s.name, s.value, s.line, error)) {
+            error = scenario.file + ":" + std::to_string(s.line) + ": " + error;
+            return false;
+        }
+    }
+    return true;
+}
+
+ScenarioLimits limitsOf(const Options &opts, int maps) {
+    ScenarioLimits limits;
+    limits.maxClients = opts.maxClients;
+    limits.mapSeconds = opts.mapMinutes * 60;
+    limits.maps = maps;
+    limits.mapsFixed = opts.given("maps");
+    for (int n : clientSlots(opts)) limits.clients.insert(n);
+    limits.nonClients.insert(opts.nonClients.begin(), opts.nonClients.end());
+    return limits;
+}
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    using namespace qvcli;
     std::ios::sync_with_stdio(false);
 
     Options opts;
     std::string error;
     if (!parseOptions(std::vector<std::string>(argv + 1, argv + argc), opts, error)) return fail(error, true);
-    if (opts.help) {
-        std::cout << helpText();
-        return 0;
+    if (opts.help || opts.helpMarkdown) {
+        std::cout << (opts.help ? helpText() : helpMarkdown());
+        return kExitOk;
     }
     if (opts.version) {
         std::cout << "quorvex-sim " << QV_VERSION << '\n';
-        return 0;
+        return kExitOk;
     }
+    Scenario scenario;
+    if (!loadScenario(opts.scenario, scenario, error) || !applySettings(scenario, opts, error)) return fail(error);
     if (!checkOptions(opts, error)) return fail(error, true);
     if (opts.plugin.empty()) opts.plugin = defaultPlugin();
     // The picture's file exists from here on and goes away on every return
@@ -55,25 +76,12 @@ int main(int argc, char **argv) {
     TimelinePicture picture;
     if (!opts.timeline.empty() && !picture.create(opts.timeline, error)) return fail(error);
 
-    Scenario scenario = defaultScenario();
-    if (!opts.scenario.empty()) {
-        std::ifstream in(opts.scenario);
-        if (!in) return fail("cannot read scenario " + opts.scenario + ": " + std::strerror(errno));
-        if (!parseScenario(in, opts.scenario, scenario, error)) return fail(error);
-    }
-    const int maps = opts.mapsGiven ? opts.maps : std::max(1, mapsNeeded(scenario));
-    ScenarioLimits limits;
-    limits.maxClients = opts.maxClients;
-    limits.mapSeconds = opts.mapMinutes * 60;
-    limits.maps = maps;
-    limits.mapsFixed = opts.mapsGiven;
-    for (int n : clientSlots(opts)) limits.clients.insert(n);
-    limits.nonClients.insert(opts.nonClients.begin(), opts.nonClients.end());
-    if (!checkScenario(scenario, limits, error)) return fail(error);
+    const int maps = opts.given("maps") ? opts.maps : std::max(1, mapsNeeded(scenario));
+    opts.maps = maps;
+    if (!checkScenario(scenario, limitsOf(opts, maps), error)) return fail(error);
 
     qvsim::Module module;
     if (!module.load(opts.plugin)) return fail(module.error());
-
     Tally tally;
     TextOutput text(std::cout, tally, opts.quiet);
     JsonlOutput jsonl(std::cout, tally, opts.quiet);
@@ -89,5 +97,5 @@ int main(int argc, char **argv) {
     if (!std::cout) return fail("cannot write the output");
     if (framing != 0) return kExitFramingErrors;
     if (!opts.timeline.empty() && !picture.write(error)) return fail(error);
-    return 0;
+    return kExitOk;
 }
