@@ -8,6 +8,7 @@
 #include "help.h"
 #include "jsonl_output.h"
 #include "options.h"
+#include "output_path.h"
 #include "platform.h"
 #include "qvsim/module.h"
 #include "run.h"
@@ -51,6 +52,17 @@ ScenarioLimits limitsOf(const Options &opts, int maps) {
     return limits;
 }
 
+// The picture's file exists from here on and goes away on every return but
+// a good run's, which renames it into place.
+bool preparePicture(const Options &opts, const Scenario &scenario, TimelinePicture &picture, std::string &error) {
+    std::vector<NamedInput> inputs{{"the module", opts.plugin}};
+    if (!scenario.file.empty() && scenario.file != kNoScenario) inputs.emplace_back("the scenario", scenario.file);
+    std::string target;
+    if (checkPicturePath(opts.timeline, inputs, target, error)) return picture.create(target, error);
+    error = "--timeline: " + error;
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -71,10 +83,8 @@ int main(int argc, char **argv) {
     if (!loadScenario(opts.scenario, scenario, error) || !applySettings(scenario, opts, error)) return fail(error);
     if (!checkOptions(opts, error)) return fail(error, true);
     if (opts.plugin.empty()) opts.plugin = defaultPlugin();
-    // The picture's file exists from here on and goes away on every return
-    // but a good run's, which renames it into place.
     TimelinePicture picture;
-    if (!opts.timeline.empty() && !picture.create(opts.timeline, error)) return fail(error);
+    if (!opts.timeline.empty() && !preparePicture(opts, scenario, picture, error)) return fail(error);
 
     const int maps = opts.given("maps") ? opts.maps : std::max(1, mapsNeeded(scenario));
     opts.maps = maps;
