@@ -10,6 +10,7 @@
 #include "options.h"
 #include "output_path.h"
 #include "platform.h"
+#include "progress.h"
 #include "qvsim/module.h"
 #include "run.h"
 #include "scenario.h"
@@ -92,17 +93,24 @@ int main(int argc, char **argv) {
 
     qvsim::Module module;
     if (!module.load(opts.plugin)) return fail(module.error());
+    if (const std::string warning = longRunWarning(opts, maps); !warning.empty())
+        std::cerr << "quorvex-sim: " << warning << std::endl;
+
+    // A scrolling timeline on the terminal is its own sign of life.
+    const bool showProgress = isTerminal(2) && (opts.quiet || !isTerminal(1));
+    ProgressLine progress(std::cerr, showProgress, maps, opts.mapMinutes * 60);
     Tally tally;
     TextOutput text(std::cout, tally, opts.quiet);
     JsonlOutput jsonl(std::cout, tally, opts.quiet);
-    std::vector<Sink *> sinks{&tally};
+    std::vector<Sink *> sinks{&tally, &progress};
     if (opts.format == Format::Text)
         sinks.push_back(&text);
     else
         sinks.push_back(&jsonl);
     if (!opts.timeline.empty()) sinks.push_back(&picture);
 
-    const std::size_t framing = runSimulation(opts, scenario, maps, module, sinks);
+    const std::size_t framing =
+        runSimulation(opts, scenario, maps, module, sinks, [&](int map, float time) { progress.at(map, time); });
     std::cout.flush();
     if (!std::cout) return fail("cannot write the output");
     if (framing != 0) return kExitFramingErrors;

@@ -25,7 +25,7 @@ public:
     Runner(const Options &opts, qvsim::Module &module, const std::vector<Sink *> &sinks)
         : opts_(opts), module_(module), sinks_(sinks), host_(opts.maxClients, opts.seed) {}
 
-    std::size_t run(const Scenario &scenario, int maps);
+    std::size_t run(const Scenario &scenario, int maps, const FrameWatch &watch);
 
 private:
     void setUpSlots();
@@ -149,7 +149,7 @@ void Runner::call(CallKind kind, const std::function<void()> &fn) {
     pending_.clear();
 }
 
-std::size_t Runner::run(const Scenario &scenario, int maps) {
+std::size_t Runner::run(const Scenario &scenario, int maps, const FrameWatch &watch) {
     host_.install();
     host_.setTag(opts_.tag);
     for (const auto &[name, value] : opts_.cvars) host_.setCvar(name, value);
@@ -200,6 +200,7 @@ std::size_t Runner::run(const Scenario &scenario, int maps) {
             }
             if (changed) break;
             call(CallKind::Think, [&] { module_.think(); });
+            if (watch && frame % 256 == 0) watch(map, now);
             last = now;
             ++end.frames;
         }
@@ -225,9 +226,9 @@ std::size_t Runner::run(const Scenario &scenario, int maps) {
 }  // namespace
 
 std::size_t runSimulation(const Options &opts, const Scenario &scenario, int maps, qvsim::Module &module,
-                          const std::vector<Sink *> &sinks) {
+                          const std::vector<Sink *> &sinks, const FrameWatch &watch) {
     Runner runner(opts, module, sinks);
-    return runner.run(scenario, maps);
+    return runner.run(scenario, maps, watch);
 }
 
 }  // namespace qvcli
