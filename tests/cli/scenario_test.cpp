@@ -131,11 +131,17 @@ TEST(ScenarioFile, FirstBadLineIsNamedWithFileAndLine) {
               "disconnect or access");
 }
 
-TEST(ScenarioFile, ActionsKeepTheirLineNumbers) {
-    std::istringstream in("# header\n60 say 1 hi\n\n70 map\n5 cvar a 1");
+// The scenario a good file holds.
+qvcli::Scenario parsed(const std::string &text) {
+    std::istringstream in(text);
     qvcli::Scenario s;
     std::string error;
-    ASSERT_TRUE(qvcli::parseScenario(in, "x.txt", s, error)) << error;
+    EXPECT_TRUE(qvcli::parseScenario(in, "x.txt", s, error)) << error;
+    return s;
+}
+
+TEST(ScenarioFile, ActionsKeepTheirLineNumbers) {
+    const qvcli::Scenario s = parsed("# header\n60 say 1 hi\n\n70 map\n5 cvar a 1");
     ASSERT_EQ(s.actions.size(), 3u);
     EXPECT_EQ(s.actions[0].line, 2);
     EXPECT_EQ(s.actions[1].line, 4);
@@ -144,10 +150,8 @@ TEST(ScenarioFile, ActionsKeepTheirLineNumbers) {
 }
 
 TEST(ScenarioFile, SetupLinesComeFirstAndAByteOrderMarkIsSkipped) {
-    std::istringstream in("\xef\xbb\xbfseed 2026\n# slots\nmax-clients 32\n  tag  My Server \nadmins\n60 say 1 hi\n");
-    qvcli::Scenario s;
-    std::string error;
-    ASSERT_TRUE(qvcli::parseScenario(in, "x.txt", s, error)) << error;
+    qvcli::Scenario s =
+        parsed("\xef\xbb\xbfseed 2026\n# slots\nmax-clients 32\n  tag  My Server \nadmins\n60 say 1 hi\n");
     ASSERT_EQ(s.settings.size(), 4u);
     const std::pair<std::string, std::string> expected[] = {
         {"seed", "2026"}, {"max-clients", "32"}, {"tag", "My Server"}, {"admins", ""}};
@@ -161,6 +165,7 @@ TEST(ScenarioFile, SetupLinesComeFirstAndAByteOrderMarkIsSkipped) {
     EXPECT_EQ(s.actions[0].line, 6);
 
     std::istringstream late("seed 2\n60 say 1 hi\nmaps 3\n");
+    std::string error;
     EXPECT_FALSE(qvcli::parseScenario(late, "x.txt", s, error));
     EXPECT_EQ(error, "x.txt:3: 'maps' is not a time in seconds; setup lines come before the first action");
 }
