@@ -1,4 +1,5 @@
-// svg.h: the timeline picture: each map a row, each event a bar in its kind's colour.
+// svg.h: the timeline picture: each map a row of event bars in their kinds' colours over a track of each server
+// variable.
 #ifndef QVCLI_SVG_H
 #define QVCLI_SVG_H
 
@@ -7,6 +8,7 @@
 
 #include "platform.h"
 #include "sink.h"
+#include "variables.h"
 
 namespace qvcli {
 
@@ -17,7 +19,8 @@ public:
         const EventKind *kind = nullptr;
         float start = 0, end = 0;
         bool forced = false;
-        Phase how = Phase::End;  // End, Dropped or Unfinished
+        bool endedByForce = false;  // cut short by a forced event
+        Phase how = Phase::End;     // End, Dropped or Unfinished
     };
 
     TimelinePicture() = default;
@@ -26,8 +29,11 @@ public:
     ~TimelinePicture() override { discard(); }
 
     void runStart(const RunInfo &info) override;
+    void mapStart(const Stamp &s) override { variables_.mapStart(s); }
+    void input(const Stamp &s, const Action &a) override { variables_.input(s, a); }
     void event(const Stamp &s, const EventNote &n) override;
-    void finish(const RunEnd &end) override { mapLengths_ = end.mapLengths; }
+    void effect(const Stamp &s, const EffectNote &n) override { variables_.effect(s, n); }
+    void finish(const RunEnd &end) override;
 
     // The whole picture as SVG text.
     std::string render() const;
@@ -40,8 +46,16 @@ public:
     void discard();
 
 private:
+    struct Row;  // one map's place in the picture
+    std::vector<Row> layOut(double scale, double &bottom) const;
+    std::string drawBars(const Row &row, double scale) const;
+    std::string drawTracks(const Row &row, double scale) const;
+    std::string drawAxis(double top, double span, double scale) const;
+    std::string drawLegend(double top) const;
+
     PendingFile file_;
     std::vector<Bar> bars_;
+    VariableHistory variables_{true};
     std::vector<float> mapLengths_;
     std::string title_;
 };
