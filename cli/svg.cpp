@@ -314,6 +314,12 @@ std::string TimelinePicture::drawLegend(double top) const {
 }
 
 std::string TimelinePicture::render() const {
+    std::string out;
+    render([&](const std::string &part) { out += part; });
+    return out;
+}
+
+void TimelinePicture::render(const std::function<void(const std::string &)> &put) const {
     double span = 1;
     for (float len : mapLengths_) span = std::max(span, static_cast<double>(len));
     const double scale = kPlotWidth / span;
@@ -334,10 +340,9 @@ std::string TimelinePicture::render() const {
     out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     out += text(kLeft, 24, "font-size=\"15\"", title_) + "\n";
     out += drawAxis(axisY, span, scale);
-    for (const Row &row : rows) out += drawBars(row, scale) + drawTracks(row, scale);
-    out += drawLegend(legendY);
-    out += "</svg>\n";
-    return out;
+    put(out);
+    for (const Row &row : rows) put(drawBars(row, scale) + drawTracks(row, scale));
+    put(drawLegend(legendY) + "</svg>\n");
 }
 
 bool TimelinePicture::create(const std::string &path, std::string &error) {
@@ -346,7 +351,10 @@ bool TimelinePicture::create(const std::string &path, std::string &error) {
     return false;
 }
 
-bool TimelinePicture::write(std::string &error) { return commitFile(file_, render(), error); }
+bool TimelinePicture::write(std::string &error) {
+    render([&](const std::string &part) { writePart(file_, part); });
+    return commitFile(file_, "", error);
+}
 
 void TimelinePicture::discard() { discardFile(file_); }
 

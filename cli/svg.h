@@ -3,6 +3,7 @@
 #ifndef QVCLI_SVG_H
 #define QVCLI_SVG_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
 
     // The whole picture as SVG text.
     std::string render() const;
+    // The same, handed over a map at a time, so that a long run's picture
+    // is never held whole.
+    void render(const std::function<void(const std::string &)> &put) const;
     // Creates the temporary file beside `path` that write() fills, so that a
     // path that cannot be written fails before the run prints anything.
     bool create(const std::string &path, std::string &error);
