@@ -193,7 +193,7 @@ TEST_F(Cli, ActionsThatChangeNothingSaySo) {
         const std::string head = r.out.substr(0, at);
         const bool marked = head.size() >= 14 && head.compare(head.size() - 14, 14, " \u2014 no effect") == 0;
         EXPECT_EQ(marked, cases[i].noEffect) << cases[i].action << ": " << head.substr(head.rfind('\n') + 1);
-        EXPECT_EQ(inputs[i]["noEffect"], cases[i].noEffect) << cases[i].action;
+        EXPECT_EQ(inputs[i].value("noEffect", json()), cases[i].noEffect) << cases[i].action;
     }
 }
 
@@ -215,7 +215,7 @@ TEST_F(Cli, SummaryAnswersWhenEventsCameAndWhatTheVariablesDid) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line;
 
     const std::vector<json> all = jsonl(args);
-    const json &summary = all.back();
+    json summary = all.back();  // not const: a missing field reads as null
     ASSERT_EQ(summary["perMap"].size(), 2u);
     EXPECT_EQ(summary["perMap"][0]["firstEvent"], 300);
     EXPECT_EQ(summary["perMap"][0]["cvarsAtStart"], json::parse(R"({"sv_gravity":800,"sv_maxspeed":320})"));
