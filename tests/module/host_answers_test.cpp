@@ -74,4 +74,26 @@ TEST_F(ModuleTest, HasAccessGrantsOnEveryNonzeroAnswer) {
     }
 }
 
+// Services called through a recording table, in order.
+std::vector<int> calls;
+
+struct RecordCall {
+    explicit RecordCall(int slot) { calls.push_back(slot); }
+};
+
+// A map start precaches the beam sprite and then draws the first start: on
+// a fresh module, and on a map change in the middle of an event.
+TEST_F(ModuleTest, MapStartPrecachesThenDrawsTheFirstStart) {
+    mod.giveFuncs(hosttable::Wrap<RecordCall>(host.table()));
+    host.scriptRandom({300, 1, 350});
+    for (const char *when : {"first map", "map change mid-event"}) {
+        SCOPED_TRACE(when);
+        calls.clear();
+        mapStart();
+        EXPECT_EQ(calls, (std::vector<int>{SLOT_PrecacheModel, SLOT_RandomLong}));
+        frame(300.0f);  // low gravity starts on the first map
+    }
+    EXPECT_EQ(host.scriptedLeft(), 0u);
+}
+
 }  // namespace
