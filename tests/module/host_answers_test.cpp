@@ -1,5 +1,4 @@
-// host_answers_test.cpp: the host's answers as its compiler leaves them in a register, and the order of a map start's
-// calls.
+// host_answers_test.cpp: host answers as a compiler leaves them in a register, and a map start's call order.
 #include <algorithm>
 #include <climits>
 
