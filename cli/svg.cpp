@@ -106,6 +106,9 @@ struct Scale {
     }
 };
 
+// A value's label sits just off its line, on the side with room.
+double labelY(double lineY, double top) { return lineY < top + kTrackHeight / 2 ? lineY + 11 : lineY - 3; }
+
 Scale scaleOf(const VariableHistory::Variable &v) {
     std::vector<float> values;
     for (const VariableHistory::Change &c : v.changes)
@@ -244,14 +247,15 @@ std::string TimelinePicture::drawTracks(const Row &row, double scale) const {
         std::string path = "M " + fmt(kLeft) + ' ' + fmt(range.y(top, on.start));
         std::string labels;
         const std::string colour = on.leftBy ? kLeftBehindColour : "#333333";
-        labels += text(kLeft + 3, top + 10, "font-size=\"10\" fill=\"" + colour + "\"",
+        labels += text(kLeft + 3, labelY(range.y(top, on.start), top), "font-size=\"10\" fill=\"" + colour + "\"",
                        valueText(on.start) + (on.leftBy ? std::string(" left behind by ") + on.leftBy->name : ""));
         double lastLabel = kLeft + (on.leftBy ? 170 : 0);
         for (auto c = first; c != v.changes.end() && c->map == row.map; ++c) {
             const double x = kLeft + c->time * scale;
             path += " H " + fmt(x) + " V " + fmt(range.y(top, c->value));
             if (x - lastLabel < kLabelGap) continue;
-            labels += text(x + 2, top + 10, "font-size=\"10\" fill=\"#333333\"", valueText(c->value));
+            labels += text(x + 3, labelY(range.y(top, c->value), top), "font-size=\"10\" fill=\"#333333\"",
+                           valueText(c->value));
             lastLabel = x;
         }
         path += " H " + fmt(kLeft + row.length * scale);
