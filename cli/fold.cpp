@@ -2,6 +2,7 @@
 #include "fold.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 #include "message_text.h"
@@ -152,6 +153,11 @@ std::string EffectFolder::takeMessage() const {
         out += dest_ == qvsim::wire::MSG_ALL ? " to all" : std::string(" by ") + destinationName(dest_);
     if (perEntity_) out += ',' + slotsText("for");
     if (!needsEntity(dest_) && !perEntity_ && count_ > 1) out += ", " + std::to_string(count_) + " times";
+    const std::string fields = fieldsText();
+    return fields.empty() ? out : out + ": " + fields;
+}
+
+std::string EffectFolder::fieldsText() const {
     // A message with a text reads by its text; the others by their fields, colours first.
     const bool hasText = std::any_of(fields_.begin(), fields_.end(), [](const qvsim::Field &f) { return f.isText; });
     std::vector<FieldGroup> groups;
@@ -163,11 +169,11 @@ std::string EffectFolder::takeMessage() const {
     std::string fields;
     for (const FieldGroup &g : groups) {
         const bool varies =
-            std::any_of(varies_.begin() + static_cast<long>(g.first),
-                        varies_.begin() + static_cast<long>(g.first + g.count), [](bool v) { return v; });
+            std::any_of(varies_.begin() + static_cast<std::ptrdiff_t>(g.first),
+                        varies_.begin() + static_cast<std::ptrdiff_t>(g.first + g.count), [](bool v) { return v; });
         fields += (fields.empty() ? "" : ", ") + (varies ? "a " + g.name + " each" : briefGroup(fields_, g));
     }
-    return fields.empty() ? out : out + ": " + fields;
+    return fields;
 }
 
 std::string EffectFolder::takeWeapon() const {

@@ -42,6 +42,9 @@ private:
     Group groupOf(const EffectNote &n) const;
     const Weapon *weaponByLine(const std::string &line) const;
     std::string takeMessage() const;
+    // The gathered messages' fields: texts alone, or the rest colours first,
+    // "a colour each" for one that differs between them.
+    std::string fieldsText() const;
     std::string takeWeapon() const;
     std::string takeChat() const;
     // " to 12 slots (1-12)" over the slots gathered.
