@@ -229,49 +229,58 @@ std::string TimelinePicture::drawBars(const Row &row, double scale) const {
     return out;
 }
 
-std::string TimelinePicture::drawTracks(const Row &row, double scale) const {
+namespace {
+
+// One variable's track on one map: a step line through its changes there,
+// from the value the map started with, labelled where there is room.
+std::string drawTrack(const VariableHistory::Variable &v, int map, double length, double top, double scale,
+                      const Scale &range) {
+    const VariableHistory::OnMap &on = v.maps[static_cast<std::size_t>(map - 1)];
+    std::string out = text(18, top + kTrackHeight / 2 + 4, "font-size=\"10\"", v.name);
+    if (!range.ranks.empty()) out += text(18, top + kTrackHeight / 2 + 15, "font-size=\"8\"", "levels by rank");
+    out += rect(kLeft, top, std::max(1.0, length * scale), kTrackHeight, "class=\"track-area\" fill=\"#f6f6f6\"");
+    std::string path = "M " + fmt(kLeft) + ' ' + fmt(range.y(top, on.start));
+    const std::string colour = on.leftBy ? kLeftBehindColour : "#333333";
+    std::string labels =
+        text(kLeft + 3, labelY(range.y(top, on.start), top), "font-size=\"10\" fill=\"" + colour + "\"",
+             valueText(on.start) + (on.leftBy ? std::string(" left behind by ") + on.leftBy->name : ""));
+    double lastLabel = kLeft + (on.leftBy ? 170 : 0);
+    const auto first = std::lower_bound(v.changes.begin(), v.changes.end(), map,
+                                        [](const VariableHistory::Change &c, int m) { return c.map < m; });
+    for (auto c = first; c != v.changes.end() && c->map == map; ++c) {
+        const double x = kLeft + c->time * scale;
+        path += " H " + fmt(x) + " V " + fmt(range.y(top, c->value));
+        if (x - lastLabel < kLabelGap) continue;
+        labels +=
+            text(x + 3, labelY(range.y(top, c->value), top), "font-size=\"10\" fill=\"#333333\"", valueText(c->value));
+        lastLabel = x;
+    }
+    path += " H " + fmt(kLeft + length * scale);
+    out += "<path class=\"track\" data-variable=\"" + escape(v.name) + "\" d=\"" + path + "\" stroke=\"" +
+           trackColour(v.name) + "\" stroke-width=\"2\" fill=\"none\"/>" + labels;
+    if (on.leftBy)
+        out += "<circle class=\"left-behind\" data-variable=\"" + escape(v.name) + "\" cx=\"" + fmt(kLeft) +
+               "\" cy=\"" + fmt(range.y(top, on.start)) + "\" r=\"4\" fill=\"" + kLeftBehindColour + "\"><title>" +
+               escape(v.name + " " + valueText(on.start) + " left behind by " + on.leftBy->name + ", dropped on map " +
+                      std::to_string(on.leftOnMap)) +
+               "</title></circle>";
+    return out + "\n";
+}
+
+// Every variable's track on one map, one under another from `top`.
+std::string drawTracks(const VariableHistory &history, int map, double length, double top, double scale,
+                       const std::vector<Scale> &scales) {
     std::string out;
-    double top = row.tracksTop;
-    for (const VariableHistory::Variable &v : variables_.variables()) {
-        const std::size_t m = static_cast<std::size_t>(row.map - 1);
-        if (m >= v.maps.size()) continue;
-        const Scale range = scaleOf(v);
-        const VariableHistory::OnMap &on = v.maps[m];
-        out += text(18, top + kTrackHeight / 2 + 4, "font-size=\"10\"", v.name);
-        if (!range.ranks.empty()) out += text(18, top + kTrackHeight / 2 + 15, "font-size=\"8\"", "levels by rank");
-        out +=
-            rect(kLeft, top, std::max(1.0, row.length * scale), kTrackHeight, "class=\"track-area\" fill=\"#f6f6f6\"");
-        // A step line through this map's changes, from the value the map started with.
-        const auto first = std::lower_bound(v.changes.begin(), v.changes.end(), row.map,
-                                            [](const VariableHistory::Change &c, int map) { return c.map < map; });
-        std::string path = "M " + fmt(kLeft) + ' ' + fmt(range.y(top, on.start));
-        std::string labels;
-        const std::string colour = on.leftBy ? kLeftBehindColour : "#333333";
-        labels += text(kLeft + 3, labelY(range.y(top, on.start), top), "font-size=\"10\" fill=\"" + colour + "\"",
-                       valueText(on.start) + (on.leftBy ? std::string(" left behind by ") + on.leftBy->name : ""));
-        double lastLabel = kLeft + (on.leftBy ? 170 : 0);
-        for (auto c = first; c != v.changes.end() && c->map == row.map; ++c) {
-            const double x = kLeft + c->time * scale;
-            path += " H " + fmt(x) + " V " + fmt(range.y(top, c->value));
-            if (x - lastLabel < kLabelGap) continue;
-            labels += text(x + 3, labelY(range.y(top, c->value), top), "font-size=\"10\" fill=\"#333333\"",
-                           valueText(c->value));
-            lastLabel = x;
-        }
-        path += " H " + fmt(kLeft + row.length * scale);
-        out += "<path class=\"track\" data-variable=\"" + escape(v.name) + "\" d=\"" + path + "\" stroke=\"" +
-               trackColour(v.name) + "\" stroke-width=\"2\" fill=\"none\"/>" + labels;
-        if (on.leftBy)
-            out += "<circle class=\"left-behind\" data-variable=\"" + escape(v.name) + "\" cx=\"" + fmt(kLeft) +
-                   "\" cy=\"" + fmt(range.y(top, on.start)) + "\" r=\"4\" fill=\"" + kLeftBehindColour + "\"><title>" +
-                   escape(v.name + " " + valueText(on.start) + " left behind by " + on.leftBy->name +
-                          ", dropped on map " + std::to_string(on.leftOnMap)) +
-                   "</title></circle>";
-        out += "\n";
+    const auto &vars = history.variables();
+    for (std::size_t i = 0; i < vars.size(); ++i) {
+        if (static_cast<std::size_t>(map) > vars[i].maps.size()) continue;
+        out += drawTrack(vars[i], map, length, top, scale, scales[i]);
         top += kTrackHeight + kTrackGap;
     }
     return out;
 }
+
+}  // namespace
 
 // Time in minutes and seconds, with faint lines up through every row.
 std::string TimelinePicture::drawAxis(double top, double span, double scale) const {
@@ -345,7 +354,11 @@ void TimelinePicture::render(const std::function<void(const std::string &)> &put
     out += text(kLeft, 24, "font-size=\"15\"", title_) + "\n";
     out += drawAxis(axisY, span, scale);
     put(out);
-    for (const Row &row : rows) put(drawBars(row, scale) + drawTracks(row, scale));
+    // One scale a variable over the whole run, so that the maps compare.
+    std::vector<Scale> scales;
+    for (const VariableHistory::Variable &v : variables_.variables()) scales.push_back(scaleOf(v));
+    for (const Row &row : rows)
+        put(drawBars(row, scale) + drawTracks(variables_, row.map, row.length, row.tracksTop, scale, scales));
     put(drawLegend(legendY) + "</svg>\n");
 }
 

@@ -53,7 +53,6 @@ private:
     struct Row;  // one map's place in the picture
     std::vector<Row> layOut(double scale, double &bottom) const;
     std::string drawBars(const Row &row, double scale) const;
-    std::string drawTracks(const Row &row, double scale) const;
     std::string drawAxis(double top, double span, double scale) const;
     std::string drawLegend(double top) const;
 
