@@ -100,7 +100,7 @@ int main(int argc, char **argv) {
     const bool showProgress = isTerminal(2) && (opts.quiet || !isTerminal(1));
     ProgressLine progress(std::cerr, showProgress, maps, opts.mapMinutes * 60);
     Tally tally;
-    TextOutput text(std::cout, tally, opts.quiet);
+    TextOutput text(std::cout, tally, opts.quiet, opts.verbose);
     JsonlOutput jsonl(std::cout, tally, opts.quiet);
     std::vector<Sink *> sinks{&tally, &progress};
     if (opts.format == Format::Text)

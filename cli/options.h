@@ -38,6 +38,7 @@ struct Options {
     Format format = Format::Text;
     std::string timeline;  // SVG path, empty for none
     bool quiet = false;
+    bool verbose = false;  // text: every message on its own line
     bool help = false;
     bool helpMarkdown = false;
     bool version = false;

@@ -23,6 +23,7 @@ bool isTerminal(int fd);
 struct PendingFile {
     std::string path, temp;
     std::intptr_t handle = -1;  // a descriptor or a HANDLE; -1 for none
+    int failed = 0;             // the error of a part that could not be written
 };
 
 // Makes the file beside `path`.  Fails, with `error` naming the path and
@@ -30,6 +31,10 @@ struct PendingFile {
 // Until it is committed or discarded, a signal that stops the program
 // (SIGINT, SIGTERM, SIGHUP, SIGPIPE where they exist) removes it first.
 bool createBeside(const std::string &path, PendingFile &file, std::string &error);
+
+// Adds `text` to it, so that a long file need not be held whole in memory.
+// False on failure; commitFile then fails too.
+bool writePart(PendingFile &file, const std::string &text);
 
 // Writes `text` into it and renames it over its path, unless the path has
 // meanwhile become something other than a regular file.  On failure the

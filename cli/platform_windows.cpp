@@ -86,9 +86,9 @@ bool createBeside(const std::string &path, PendingFile &file, std::string &error
     return true;
 }
 
-bool commitFile(PendingFile &file, const std::string &text, std::string &error) {
+bool writePart(PendingFile &file, const std::string &text) {
     HANDLE handle = reinterpret_cast<HANDLE>(file.handle);
-    bool ok = true;
+    bool ok = file.failed == 0;
     std::size_t done = 0;
     while (ok && done < text.size()) {
         DWORD n = 0;
@@ -96,6 +96,14 @@ bool commitFile(PendingFile &file, const std::string &text, std::string &error) 
         ok = WriteFile(handle, text.data() + done, chunk, &n, nullptr) && n > 0;
         done += n;
     }
+    if (!ok && file.failed == 0) file.failed = static_cast<int>(GetLastError());
+    return ok;
+}
+
+bool commitFile(PendingFile &file, const std::string &text, std::string &error) {
+    HANDLE handle = reinterpret_cast<HANDLE>(file.handle);
+    bool ok = writePart(file, text);
+    if (!ok) SetLastError(static_cast<DWORD>(file.failed));
     ok = ok && FlushFileBuffers(handle);
     pendingHandle = -1;
     if (!CloseHandle(handle)) ok = false;
@@ -121,6 +129,7 @@ void discardFile(PendingFile &file) {
     pendingHandle = -1;
     if (file.handle != -1) CloseHandle(reinterpret_cast<HANDLE>(file.handle));
     file.handle = -1;
+    file.failed = 0;
     if (!file.temp.empty()) DeleteFileA(file.temp.c_str());
     havePendingTemp = 0;
     file.temp.clear();

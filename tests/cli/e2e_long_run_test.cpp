@@ -5,9 +5,7 @@
 #include <cstring>
 #include <functional>
 
-#include "e2e.h"
-
-using namespace e2e;
+#include "sim_runner.h"
 
 namespace {
 

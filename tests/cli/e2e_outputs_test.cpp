@@ -6,9 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "e2e.h"
-
-using namespace e2e;
+#include "sim_runner.h"
 
 namespace {
 

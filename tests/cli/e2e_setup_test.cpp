@@ -2,10 +2,7 @@
 // tables.
 #include <functional>
 
-#include "e2e.h"
-
-using namespace e2e;
-using nlohmann::json;
+#include "sim_runner.h"
 
 namespace {
 

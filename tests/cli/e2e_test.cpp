@@ -1,10 +1,15 @@
 // e2e_test.cpp: runs the built quorvex-sim in a temporary directory and checks its statuses, output and files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
-#include "e2e.h"
-
-using namespace e2e;
-using nlohmann::json;
+#include "sim_runner.h"
 
 namespace {
 
@@ -35,9 +40,8 @@ TEST_F(Cli, DefaultRunPrintsTimelineAndSummary) {
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("  1     60.00  > slot 1 sends \"say\" \"!eventtest\"\n"), std::string::npos);
     EXPECT_NE(r.out.find("  1     60.00  START Random weapon (forced by a client command)\n"), std::string::npos);
-    EXPECT_NE(r.out.find("text=\"Random event: Random Weapon!\""), std::string::npos);
-    EXPECT_NE(r.out.find("y=4915 (0.6 screen)"), std::string::npos);
-    EXPECT_NE(r.out.find("hold=512 (2 s)"), std::string::npos);
+    EXPECT_NE(r.out.find("  1     60.00    TE_TEXTMESSAGE to all: text=\"Random event: Random Weapon!\"\n"),
+              std::string::npos);
     EXPECT_NE(r.out.find("  1     61.00  END   Random weapon after 1 s (no announcement)\n"), std::string::npos);
     EXPECT_NE(r.out.find("\nSummary\n"), std::string::npos);
     EXPECT_NE(r.out.find("frames: 180000, seed 1"), std::string::npos);

@@ -1,7 +1,6 @@
-// e2e.h: what the end-to-end tests share: running the built quorvex-sim in a temporary directory and reading its
-// output.
-#ifndef QVCLI_TESTS_E2E_H
-#define QVCLI_TESTS_E2E_H
+// sim_runner.h: runs the built quorvex-sim in a temporary directory for the end-to-end tests, and reads its output.
+#ifndef QVCLI_TESTS_SIM_RUNNER_H
+#define QVCLI_TESTS_SIM_RUNNER_H
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -17,8 +16,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-namespace e2e {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -62,9 +59,11 @@ inline Result finished(pid_t pid) {
     return r;
 }
 
-// Runs `command` in `dir`, stdout and stderr into files there.
-inline Result runIn(const fs::path &dir, const std::vector<std::string> &command) {
+// Runs `program args...` in `dir`, stdout and stderr into files there.
+inline Result runIn(const fs::path &dir, const std::string &program, const std::vector<std::string> &args) {
     const fs::path outFile = dir / ".stdout", errFile = dir / ".stderr";
+    std::vector<std::string> command{program};
+    command.insert(command.end(), args.begin(), args.end());
     FILE *out = std::fopen(outFile.c_str(), "w"), *err = std::fopen(errFile.c_str(), "w");
     Result r = finished(spawn(dir, command, fileno(out), fileno(err)));
     std::fclose(out);
@@ -111,7 +110,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Result sim(const std::vector<std::string> &args) { return runIn(dir, simCommand(args)); }
+    Result sim(const std::vector<std::string> &args) {
+        const std::vector<std::string> command = simCommand(args);
+        return runIn(dir, command[0], std::vector<std::string>(command.begin() + 1, command.end()));
+    }
 
     void write(const std::string &name, const std::string &text) { std::ofstream(dir / name) << text; }
 
@@ -123,7 +125,7 @@ protected:
     }
 
     std::string xpath(const std::string &file, const std::string &expr) {
-        const Result r = runIn(dir, {QV_XMLLINT, "--nonet", "--xpath", expr, file});
+        const Result r = runIn(dir, QV_XMLLINT, {"--nonet", "--xpath", expr, file});
         EXPECT_EQ(r.status, 0) << expr << ": " << r.err;
         std::string value = r.out;
         if (!value.empty() && value.back() == '\n') value.pop_back();
@@ -139,7 +141,5 @@ protected:
         return lines(r.out);
     }
 };
-
-}  // namespace e2e
 
 #endif
