@@ -206,8 +206,8 @@ const std::vector<OptionRow> kTable = {
     {"format", 0, "text|jsonl", ValueKind::Text, Group::Output, false, kNoRange,
      "readable timeline, or one JSON object a line", nullptr, setFormat, showFormat},
     {"timeline", 0, "FILE.svg", ValueKind::Text, Group::Output, false, kNoRange,
-     "also draw the events as an SVG picture, renamed into place when the run succeeds; it replaces only a regular "
-     "file",
+     "also draw the events and the server variables as an SVG picture, renamed into place when the run succeeds; "
+     "it replaces only a regular file",
      "none", setText<&Options::timeline>, showText<&Options::timeline>},
     {"quiet", 'q', nullptr, ValueKind::Flag, Group::Output, false, kNoRange, "print the summary only", "",
      setFlag<&Options::quiet>, showFlag<&Options::quiet>},
