@@ -105,7 +105,7 @@ test-timelines:
 	@mode=$$(sh tools/i386-mode.sh --reason) || exit 1; \
 	presets="release i386 mingw64"; \
 	case $$mode in native:*) presets="$$presets mingw32" ;; \
-	*) echo "test-timelines: mingw32 left out: wine32 needs 32-bit x86 programs to run natively, and here they run under $$mode" ;; esac; \
+	*) echo "test-timelines: mingw32 left out: wine32 is a 32-bit x86 program, and here those run under qemu ($${mode#*: })" ;; esac; \
 	sh tests/cross_target/same_timeline.sh build $$presets; s=$$?; \
 	for p in mingw64 mingw32; do [ ! -d build/$$p/wine/prefix ] || sh tools/wine-run.sh build/$$p/wine stop; done; \
 	exit $$s

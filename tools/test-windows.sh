@@ -34,5 +34,5 @@ native:*)
     cmake --build --preset mingw32 -j "$jobs" --target Quorvex_PLG release-archive
     ctest --preset mingw32 -R '^binary\.' -LE wine
     { set +x; } 2>/dev/null
-    echo "test-windows: x86 Windows suite not run: wine32 needs 32-bit x86 programs to run natively, and here they run under $mode; the x86 DLL was built and checked as a file only" ;;
+    echo "test-windows: x86 Windows suite not run: wine32 is a 32-bit x86 program, and here those run under qemu (${mode#*: }); the x86 DLL was built and checked as a file only" ;;
 esac
