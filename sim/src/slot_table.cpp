@@ -28,7 +28,7 @@ struct SlotFunctions {
     static void CvarSetFloat(const char *name, float value) {
         if (current) current->onCvarSet(name, value);
     }
-    static int IsClient(EntityHandle e) { return current && current->slot(current->slotOf(e)) == SlotKind::Client; }
+    static bool IsClient(EntityHandle e) { return current && current->slot(current->slotOf(e)) == SlotKind::Client; }
     static int HasAccess(EntityHandle e, int level) { return current ? current->onHasAccess(e, level) : 0; }
     static void GiveItem(EntityHandle e, const char *className) {
         if (current) current->onGiveItem(e, className);
