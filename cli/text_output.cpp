@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "qvsim/decode.h"
+#include "describe.h"
 #include "qvsim/sim_host.h"
 
 namespace qvcli {
