@@ -1,6 +1,8 @@
-// invariants_test.cpp: each invariant check fires on a record that breaks it, and stays quiet on sound ones.
+// invariants_test.cpp: each invariant check fires on a record that breaks it, stays quiet on sound ones, and reads the
+// events.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <limits>
 #include <string>
@@ -29,12 +31,13 @@ struct Script {
         for (int n = 1; n <= 4; ++n) host.setSlot(n, qvsim::SlotKind::Client);
     }
 
+    std::size_t effectsBefore = 0;  // of the latest call
+
     hosttable::Functions slots() { return hosttable::Read(host.table()); }
     void call(Call c, float t, const std::function<void()> &body) {
         host.setTime(t);
-        check.begin(c);
-        body();
-        check.end();
+        effectsBefore = host.effects().size();
+        check.call(c, body);
     }
     void frame(
         float t, const std::function<void()> &body = [] {}) {
@@ -54,7 +57,9 @@ struct Script {
     void byte(int v) { slots().WriteByte(v); }
     void shortv(int v) { slots().WriteShort(v); }
     void string(const char *s) { slots().WriteString(s); }
-    void announce(const std::string &text) {
+    // The announcement as the module sends it, with another string after
+    // the text if `trailing` is given.
+    void announce(const std::string &text, const char *trailing = nullptr) {
         begin(MSG_ALL, SVC_TEMPENTITY);
         byte(TE_TEXTMESSAGE);
         byte(255);
@@ -63,6 +68,7 @@ struct Script {
         for (int b : {2, 255, 255, 0, 50, 0, 255, 255, 50}) byte(b);
         for (int s : {2, 512, 512, 1024}) shortv(s);
         string(text.c_str());
+        if (trailing) string(trailing);
         end();
     }
     void fade(int n, int r, int g, int b) {
@@ -118,14 +124,34 @@ struct Script {
     }
 
     bool saw(const std::string &what) const {
-        for (const std::string &v : check.violations())
-            if (v.find(what) != std::string::npos) return true;
+        for (const qvsim::Violation &v : check.violations())
+            if (v.check.find(what) != std::string::npos) return true;
         return false;
     }
     std::string all() const {
         std::string out;
-        for (const std::string &v : check.violations()) out += "\n  " + v;
+        for (const qvsim::Violation &v : check.violations()) out += "\n  " + v.text();
         return out;
+    }
+
+    // The latest call read back: "start:Name", "hold:Name" or "end:Name",
+    // with "(forced)" and "(silent)" as they apply, before "#i" for its
+    // effect i.
+    std::vector<std::string> steps() const {
+        std::vector<std::string> out;
+        const std::size_t effects = host.effects().size() - effectsBefore;
+        const auto &steps = check.steps();
+        std::size_t next = 0;
+        for (std::size_t i = 0; i <= effects; ++i) {
+            for (; next < steps.size() && steps[next].at <= i; ++next) out.push_back(text(steps[next]));
+            if (i < effects) out.push_back("#" + std::to_string(i));
+        }
+        return out;
+    }
+    static std::string text(const qvsim::EventStep &s) {
+        static const char *const kinds[] = {"start:", "hold:", "end:"};
+        return kinds[s.kind] + std::string(qvsim::eventKinds[static_cast<std::size_t>(s.of.event)].name) +
+               (s.of.forced ? "(forced)" : "") + (s.silent ? "(silent)" : "");
     }
 };
 
@@ -180,6 +206,9 @@ const std::vector<Broken> brokenRecords = {
          s.console("spk \"items/r_item1\"\n");
      },
      {"an effect outside any entry-point call", "a console command outside the random weapon's start"}},
+    {"an entry point that does nothing acts",
+     [](Script &s) { s.call(Call::Quiet, 0, [&] { s.console("spk \"items/r_item1\"\n"); }); },
+     {"an entry point that does nothing caused an effect", "a console command outside the random weapon's start"}},
     {"a map start that acts",
      [](Script &s) {
          s.call(Call::MapStart, 0, [&] {
@@ -209,7 +238,7 @@ const std::vector<Broken> brokenRecords = {
     {"an announcement over the engine's message limit",
      [](Script &s) { s.frame(1, [&] { s.announce(std::string(600, 'x')); }); },
      {"message refused by the engine: payload of 624 bytes is over the 512-byte limit",
-      "TE_TEXTMESSAGE payload of 624 bytes, limits 24..512", "announcement not in the event table"}},
+      "announcement not in the event table"}},
     {"a trail two bytes too long",
      [](Script &s) {
          s.mapStart(300);
@@ -222,7 +251,7 @@ const std::vector<Broken> brokenRecords = {
              s.end();
          });
      },
-     {"TE_BEAMFOLLOW payload of 13 bytes, limits 11..11"}},
+     {"TE_BEAMFOLLOW does not decode: over-long: 2 bytes past the last field"}},
     {"a trail sent unreliably",
      [](Script &s) {
          s.mapStart(300);
@@ -236,20 +265,9 @@ const std::vector<Broken> brokenRecords = {
     {"a text message with a second string after its text",
      [](Script &s) {
          s.mapStart(300);
-         s.frame(10, [&] {
-             s.begin(MSG_ALL, SVC_TEMPENTITY);
-             s.byte(TE_TEXTMESSAGE);
-             s.byte(255);
-             s.shortv(0);
-             s.shortv(4915);
-             for (int b : {2, 255, 255, 0, 50, 0, 255, 255, 50}) s.byte(b);
-             for (int v : {2, 512, 512, 1024}) s.shortv(v);
-             s.string("Random event: Low grav");
-             s.string("x");
-             s.end();
-         });
+         s.frame(10, [&] { s.announce("Random event: Low grav", "x"); });
      },
-     {"TE_TEXTMESSAGE whose text is not one NUL-terminated string at its end"}},
+     {"TE_TEXTMESSAGE does not decode: over-long: 2 bytes past the last field"}},
     {"a message kind no event sends",
      [](Script &s) {
          s.mapStart(300);
@@ -625,18 +643,27 @@ const std::vector<Broken> brokenRecords = {
      {"item tf_weapon_ac is not row 2 of the weapon table"}},
 };
 
-TEST(InvariantChecker, EachCheckFiresAloneOnTheRecordThatBreaksIt) {
-    for (const Broken &c : brokenRecords) {
-        Script s;
-        c.run(s);
-        const std::vector<std::string> &got = s.check.violations();
-        bool match = got.size() == c.expected.size() && s.check.violationCount() == got.size();
-        for (std::size_t i = 0; match && i < got.size(); ++i) match = got[i].find(c.expected[i]) != std::string::npos;
-        std::string wanted;
-        for (const char *e : c.expected) wanted += "\n  " + std::string(e);
-        EXPECT_TRUE(match) << c.name << ": wanted" << wanted << "\ngot:" << s.all();
-    }
+class BrokenRecord : public ::testing::TestWithParam<Broken> {};
+
+TEST_P(BrokenRecord, FiresItsChecksAndNoOther) {
+    const Broken &c = GetParam();
+    Script s;
+    c.run(s);
+    const std::vector<qvsim::Violation> &got = s.check.violations();
+    bool match = got.size() == c.expected.size() && s.check.violationCount() == got.size();
+    for (std::size_t i = 0; match && i < got.size(); ++i) match = got[i].check.find(c.expected[i]) != std::string::npos;
+    std::string wanted;
+    for (const char *e : c.expected) wanted += "\n  " + std::string(e);
+    EXPECT_TRUE(match) << "wanted" << wanted << "\ngot:" << s.all();
 }
+
+std::string caseName(const ::testing::TestParamInfo<Broken> &info) {
+    std::string name;
+    for (const char *c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(InvariantChecker, BrokenRecord, ::testing::ValuesIn(brokenRecords), caseName);
 
 TEST(InvariantChecker, SoundRecordsRaiseNothing) {
     struct Sound {
@@ -706,6 +733,102 @@ TEST(InvariantChecker, HostileClockSuspendsOnlyTheTimingChecks) {
     EXPECT_EQ(s.check.stats().timedFrames, 1u);  // only the start frame
     s.frame(101, [&] { s.begin(MSG_ALL, SVC_TEMPENTITY); });
     EXPECT_TRUE(s.saw("left open")) << s.all();
+}
+
+// The checker's reading of the events: each step comes before the effect
+// where its action begins, whether the action announces first or last.
+using V = std::vector<std::string>;
+
+TEST(EventSteps, EachActionsStepComesBeforeItsFirstEffect) {
+    Script s;
+    s.mapStart(300);
+    // Colored view fades before it announces.
+    s.frame(300, [&] {
+        s.draw(1, 6, 4);
+        s.draw(1, 6, 2);
+        s.fade(1, 0, 255, 0);
+        s.fade(2, 0, 255, 0);
+        s.announce("Random event: Colored view");
+    });
+    EXPECT_EQ(s.steps(), (V{"start:Colored view", "#0", "#1", "#2"}));
+    // Forced during it: its end (fades, announcement), then the weapon (announcement first).
+    s.command(305, [&] {
+        s.fade(1, 0, 0, 0);
+        s.fade(2, 0, 0, 0);
+        s.announce("Random event: Colored view off");
+        s.announce("Random event: Random Weapon!");
+        s.console("spk \"items/r_item1\"\n");
+    });
+    EXPECT_EQ(s.steps(), (V{"end:Colored view", "#0", "#1", "#2", "start:Random weapon(forced)", "#3", "#4"}));
+    // The weapon ends silently by the clock, 1 s on.
+    s.frame(305.99f);
+    EXPECT_EQ(s.steps(), V{});
+    s.frame(306, [&] { s.draw(300, 420, 300); });
+    EXPECT_EQ(s.steps(), V{"end:Random weapon(forced)(silent)"});
+    EXPECT_TRUE(s.check.ok()) << s.all();
+}
+
+TEST(EventSteps, SlowMovementHoldsUntilAndIncludingItsEndFrame) {
+    Script s;
+    s.mapStart(300);
+    s.frame(300, [&] {
+        s.draw(1, 6, 6);
+        s.setCvar("sv_maxspeed", 100);
+        s.announce("Random event: Slow movement");
+    });
+    EXPECT_EQ(s.steps(), (V{"start:Slow movement", "#0", "#1"}));
+    s.frame(301, [&] { s.setCvar("sv_maxspeed", 100); });
+    EXPECT_EQ(s.steps(), (V{"hold:Slow movement", "#0"}));
+    // End frame: the hold, then the end action's restore and announcement.
+    s.frame(325, [&] {
+        s.setCvar("sv_maxspeed", 100);
+        s.setCvar("sv_maxspeed", 320);
+        s.announce("Random event: Slow movement off");
+        s.draw(300, 420, 300);
+    });
+    EXPECT_EQ(s.steps(), (V{"hold:Slow movement", "#0", "end:Slow movement", "#1", "#2"}));
+    EXPECT_FALSE(s.check.running().has_value());
+    EXPECT_TRUE(s.check.ok()) << s.all();
+    // With nothing running a set of the variable is no hold.
+    s.frame(326, [&] { s.setCvar("sv_maxspeed", 100); });
+    EXPECT_EQ(s.steps(), (V{"#0"}));
+}
+
+TEST(EventSteps, SomeOtherVariableIsNoHold) {
+    Script s;
+    s.mapStart(300);
+    s.frame(300, [&] {
+        s.draw(1, 6, 6);
+        s.setCvar("sv_maxspeed", 100);
+        s.announce("Random event: Slow movement");
+    });
+    s.frame(302, [&] { s.setCvar("sv_gravity", 100); });
+    EXPECT_EQ(s.steps(), (V{"#0"}));
+    EXPECT_TRUE(s.saw("server variable sv_gravity set during Slow movement")) << s.all();
+}
+
+TEST(EventSteps, RestartedWeaponAndMapChange) {
+    Script s;
+    s.mapStart(300);
+    s.weaponStartAt(300, [] {});
+    EXPECT_EQ(s.steps(), (V{"start:Random weapon", "#0", "#1"}));
+    s.command(300.5f, [&] { s.announce("Random event: Random Weapon!"); });
+    EXPECT_EQ(s.steps(), (V{"end:Random weapon(silent)", "start:Random weapon(forced)", "#0"}));
+    s.frame(301.5f, [&] { s.draw(300, 420, 300); });
+    s.lowGravAt(601.5f);
+    const auto running = s.check.running();
+    ASSERT_TRUE(running.has_value());
+    EXPECT_EQ(running->event, qvsim::kLowGravity);
+    EXPECT_FALSE(running->forced);
+    EXPECT_FLOAT_EQ(running->startTime, 601.5f);
+    // A map change drops it: nothing runs, and it counts as dropped.
+    s.mapStart(300);
+    EXPECT_FALSE(s.check.running().has_value());
+    EXPECT_EQ(s.check.stats().dropped[qvsim::kLowGravity], 1u);
+    EXPECT_TRUE(s.check.ok()) << s.all();
+    // Texts that name no event start or end nothing.
+    s.frame(1, [&] { s.announce("Random event: Low grav!"); });
+    EXPECT_EQ(s.steps(), (V{"#0"}));
 }
 
 }  // namespace
