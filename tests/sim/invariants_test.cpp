@@ -108,6 +108,26 @@ struct Script {
             draw(300, 420, pause);
         });
     }
+    // A map start, and low gravity from its first start at 300 s on.
+    void lowGravRunning() {
+        mapStart(300);
+        lowGravAt(300);
+    }
+    // A map start, and the first start's frame drawing trails and
+    // announcing them, then `rest`.
+    void trailsStartFrame(const std::function<void()> &rest) {
+        mapStart(300);
+        frame(300, [&] {
+            draw(1, 6, 2);
+            announce("Random event: All players have trail");
+            rest();
+        });
+    }
+    // A map start, and the first start's frame drawing the random weapon.
+    void weaponStarted(const std::function<void()> &players) {
+        mapStart(300);
+        weaponStartAt(300, players);
+    }
     // A drawn random weapon's start: its text and sound, then `players`.
     void weaponStartAt(float t, const std::function<void()> &players) {
         frame(t, [&] {
@@ -195,8 +215,7 @@ const std::vector<Broken> brokenRecords = {
       "message refused by the engine: MessageBegin inside an open message", "TE_KILLBEAM sent with no event"}},
     {"a write with no message open",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.frame(301, [&] { s.byte(1); });
      },
      {"framing: WriteByte with no message open"}},
@@ -220,14 +239,7 @@ const std::vector<Broken> brokenRecords = {
 
     // Messages: the engine's refusals, kinds, sizes, destinations, layout.
     {"a broadcast trail naming an entity",
-     [](Script &s) {
-         s.mapStart(300);
-         s.frame(300, [&] {
-             s.draw(1, 6, 2);
-             s.announce("Random event: All players have trail");
-             s.beam(MSG_ALL, s.host.entity(1));
-         });
-     },
+     [](Script &s) { s.trailsStartFrame([&] { s.beam(MSG_ALL, s.host.entity(1)); }); },
      {"message refused by the engine: MSG_ALL with a target entity"}},
     {"a temporary entity no event sends",
      [](Script &s) {
@@ -241,10 +253,7 @@ const std::vector<Broken> brokenRecords = {
       "announcement not in the event table"}},
     {"a trail two bytes too long",
      [](Script &s) {
-         s.mapStart(300);
-         s.frame(300, [&] {
-             s.draw(1, 6, 2);
-             s.announce("Random event: All players have trail");
+         s.trailsStartFrame([&] {
              s.begin(MSG_ALL, SVC_TEMPENTITY);
              s.byte(TE_BEAMFOLLOW);
              for (int i = 0; i < 6; ++i) s.shortv(1);
@@ -253,14 +262,7 @@ const std::vector<Broken> brokenRecords = {
      },
      {"TE_BEAMFOLLOW does not decode: over-long: 2 bytes past the last field"}},
     {"a trail sent unreliably",
-     [](Script &s) {
-         s.mapStart(300);
-         s.frame(300, [&] {
-             s.draw(1, 6, 2);
-             s.announce("Random event: All players have trail");
-             s.beam(MSG_BROADCAST);
-         });
-     },
+     [](Script &s) { s.trailsStartFrame([&] { s.beam(MSG_BROADCAST); }); },
      {"TE_BEAMFOLLOW sent to destination 0"}},
     {"a text message with a second string after its text",
      [](Script &s) {
@@ -270,8 +272,7 @@ const std::vector<Broken> brokenRecords = {
      {"TE_TEXTMESSAGE does not decode: over-long: 2 bytes past the last field"}},
     {"a message kind no event sends",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.frame(301, [&] { s.fade(1, 0, 0, 0); });
      },
      {"ScreenFade sent during Low gravity"}},
@@ -362,8 +363,7 @@ const std::vector<Broken> brokenRecords = {
      {"two events forced in one command"}},
     {"forcing without ending the running event",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.command(305, [&] {
              s.setCvar("sv_gravity", 800);
              s.announce("Random event: Random Weapon!");
@@ -372,8 +372,7 @@ const std::vector<Broken> brokenRecords = {
      {"random weapon forced while Low gravity still runs"}},
     {"a forced end with no weapon after it",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.command(305, [&] {
              s.announce("Random event: Low grav off");
              s.setCvar("sv_gravity", 800);
@@ -388,8 +387,7 @@ const std::vector<Broken> brokenRecords = {
      {"Trails ended while no event runs"}},
     {"an end text outside any call",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.announce("Random event: Low grav off");
      },
      {"an effect outside any entry-point call", "Low gravity ended outside a frame or the test command"}},
@@ -420,8 +418,7 @@ const std::vector<Broken> brokenRecords = {
      {"the next start was drawn with no event ending"}},
     {"an event ended silently that has an end text",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.frame(320, [&] {
              s.setCvar("sv_gravity", 800);
              s.draw(300, 420, 300);
@@ -430,8 +427,7 @@ const std::vector<Broken> brokenRecords = {
      {"Low gravity ended without its end text"}},
     {"an end with no next-start draw",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.frame(320, [&] {
              s.announce("Random event: Low grav off");
              s.setCvar("sv_gravity", 800);
@@ -440,8 +436,7 @@ const std::vector<Broken> brokenRecords = {
      {"an event ended in a frame without drawing the next start"}},
     {"an event that overstays its end frame",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.frame(319.99f);
          s.frame(320);
      },
@@ -459,15 +454,13 @@ const std::vector<Broken> brokenRecords = {
      {"Random weapon did not end in the first frame at or after 301"}},
     {"an event that ends early",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.lowGravOffAt(319.99f);
      },
      {"Low gravity ended before its end time 320"}},
     {"no start in the first frame at the drawn pause",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.lowGravOffAt(320, 333);
          s.frame(652.99f);
          s.frame(653);
@@ -475,8 +468,7 @@ const std::vector<Broken> brokenRecords = {
      {"no event started in the first frame at or after the next start 653"}},
     {"a start before the drawn pause",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.lowGravOffAt(320, 333);
          s.lowGravAt(652.5f);
      },
@@ -486,8 +478,7 @@ const std::vector<Broken> brokenRecords = {
      {"a random start before the first map start"}},
     {"a second event while one runs",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.frame(305, [&] {
              s.draw(1, 6, 3);
              s.announce("Random event: Earthquake");
@@ -525,15 +516,13 @@ const std::vector<Broken> brokenRecords = {
     // Server variables.
     {"gravity left changed after the event",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.lowGravOffAt(320, 300, 200.0f);
      },
      {"sv_gravity is 200 after Low gravity ended; its saved value was 800"}},
     {"gravity restored to what the host set during the event",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.host.setCvar("sv_gravity", 500);
          s.lowGravOffAt(320, 300, 500.0f);
      },
@@ -546,8 +535,7 @@ const std::vector<Broken> brokenRecords = {
      {"server variable sv_gravity set with no event"}},
     {"another event's variable set",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.frame(301, [&] { s.setCvar("sv_maxspeed", 100); });
      },
      {"server variable sv_maxspeed set during Low gravity"}},
@@ -560,15 +548,11 @@ const std::vector<Broken> brokenRecords = {
      },
      {"a console command outside the random weapon's start"}},
     {"a weapon drawn and never printed",
-     [](Script &s) {
-         s.mapStart(300);
-         s.weaponStartAt(300, [&] { s.draw(1, 6, 2); });
-     },
+     [](Script &s) { s.weaponStarted([&] { s.draw(1, 6, 2); }); },
      {"a weapon was drawn but no chat line followed"}},
     {"a second weapon drawn before the first reached its player",
      [](Script &s) {
-         s.mapStart(300);
-         s.weaponStartAt(300, [&] {
+         s.weaponStarted([&] {
              s.draw(1, 6, 1);
              s.weaponFor(1, 2, kAcLine, "tf_weapon_ac");
          });
@@ -589,21 +573,14 @@ const std::vector<Broken> brokenRecords = {
      },
      {"a chat line outside the random weapon's start"}},
     {"a chat line with no weapon drawn",
-     [](Script &s) {
-         s.mapStart(300);
-         s.weaponStartAt(300, [&] { s.print(1, kAcLine); });
-     },
+     [](Script &s) { s.weaponStarted([&] { s.print(1, kAcLine); }); },
      {"a chat line without a weapon draw"}},
     {"a chat line from another weapon row",
-     [](Script &s) {
-         s.mapStart(300);
-         s.weaponStartAt(300, [&] { s.weaponFor(1, 1, kAcLine, "tf_weapon_tranq"); });
-     },
+     [](Script &s) { s.weaponStarted([&] { s.weaponFor(1, 1, kAcLine, "tf_weapon_tranq"); }); },
      {"the chat line is not row 1 of the weapon table"}},
     {"a chat line outside the chat area",
      [](Script &s) {
-         s.mapStart(300);
-         s.weaponStartAt(300, [&] {
+         s.weaponStarted([&] {
              s.draw(1, 6, 2);
              s.print(1, kAcLine, 4);
              s.give(1, "tf_weapon_ac");
@@ -612,29 +589,21 @@ const std::vector<Broken> brokenRecords = {
      {"the chat line is not row 2 of the weapon table"}},
     {"a weapon line with no item",
      [](Script &s) {
-         s.mapStart(300);
-         s.weaponStartAt(300, [&] {
+         s.weaponStarted([&] {
              s.draw(1, 6, 2);
              s.print(1, kAcLine);
          });
      },
      {"a weapon chat line without its item"}},
     {"an item with no chat line",
-     [](Script &s) {
-         s.mapStart(300);
-         s.weaponStartAt(300, [&] { s.give(1, "tf_weapon_ac"); });
-     },
+     [](Script &s) { s.weaponStarted([&] { s.give(1, "tf_weapon_ac"); }); },
      {"an item given without its chat line"}},
     {"an item from another weapon row",
-     [](Script &s) {
-         s.mapStart(300);
-         s.weaponStartAt(300, [&] { s.weaponFor(1, 2, kAcLine, "tf_weapon_rpg"); });
-     },
+     [](Script &s) { s.weaponStarted([&] { s.weaponFor(1, 2, kAcLine, "tf_weapon_rpg"); }); },
      {"item tf_weapon_rpg is not row 2 of the weapon table"}},
     {"an item to another player than the line",
      [](Script &s) {
-         s.mapStart(300);
-         s.weaponStartAt(300, [&] {
+         s.weaponStarted([&] {
              s.draw(1, 6, 2);
              s.print(1, kAcLine);
              s.give(2, "tf_weapon_ac");
@@ -673,8 +642,7 @@ TEST(InvariantChecker, SoundRecordsRaiseNothing) {
     const std::vector<Sound> sound = {
         {"low gravity from start to end, host changing gravity meanwhile",
          [](Script &s) {
-             s.mapStart(300);
-             s.lowGravAt(300);
+             s.lowGravRunning();
              s.host.setCvar("sv_gravity", 500);
              s.frame(319.99f);
              s.lowGravOffAt(320);
@@ -683,16 +651,14 @@ TEST(InvariantChecker, SoundRecordsRaiseNothing) {
          }},
         {"a map change drops an event with nothing restored",
          [](Script &s) {
-             s.mapStart(300);
-             s.lowGravAt(300);
+             s.lowGravRunning();
              s.mapStart(310);
              s.frame(5);
              s.lowGravAt(310);
          }},
         {"forcing ends the running event first, then the weapon ends on the clock",
          [](Script &s) {
-             s.mapStart(300);
-             s.lowGravAt(300);
+             s.lowGravRunning();
              s.command(305, [&] {
                  s.announce("Random event: Low grav off");
                  s.setCvar("sv_gravity", 800);
@@ -724,8 +690,7 @@ TEST(InvariantChecker, SoundRecordsRaiseNothing) {
 // a sane clock gives a new reference; framing is still checked.
 TEST(InvariantChecker, HostileClockSuspendsOnlyTheTimingChecks) {
     Script s;
-    s.mapStart(300);
-    s.lowGravAt(300);
+    s.lowGravRunning();
     s.frame(std::numeric_limits<float>::quiet_NaN());
     s.frame(400);  // after a NaN no reference is trusted: the overdue end is not flagged
     s.frame(100);  // backwards
@@ -809,8 +774,7 @@ TEST(EventSteps, SomeOtherVariableIsNoHold) {
 
 TEST(EventSteps, RestartedWeaponAndMapChange) {
     Script s;
-    s.mapStart(300);
-    s.weaponStartAt(300, [] {});
+    s.weaponStarted([] {});
     EXPECT_EQ(s.steps(), (V{"start:Random weapon", "#0", "#1"}));
     s.command(300.5f, [&] { s.announce("Random event: Random Weapon!"); });
     EXPECT_EQ(s.steps(), (V{"end:Random weapon(silent)", "start:Random weapon(forced)", "#0"}));
