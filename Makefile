@@ -12,13 +12,14 @@ FUZZ_TEST_SECONDS ?= 30
 QV_I386_RUN ?= auto
 export QV_I386_RUN
 
-.PHONY: all help deps deps-core deps-cross deps-fuzz deps-bench deps-wine deps-qemu configure build run test test-format test-native test-asan test-i386 test-windows test-timelines \
+.PHONY: all help check deps deps-core deps-cross deps-fuzz deps-bench deps-wine deps-qemu configure build run test test-format test-native test-asan test-i386 test-windows test-timelines \
 	fuzz-build test-fuzz fuzz bench package clean
 
 all: build
 
 help:
 	@echo "make run        build the module and quorvex-sim, play the default scenario"
+	@echo "make check      the layout check and the native suite without slow tests (about a minute)"
 	@echo "make test       every build and suite: native, ASan+UBSan, fuzz (30 s each), i386, Windows"
 	@echo "make test-i386  the i386 suite; QV_I386_RUN=native|qemu forces how it runs (default auto)"
 	@echo "make test-windows  the Windows suites under Wine; make test-timelines  the same JSONL on every build"
@@ -65,6 +66,11 @@ test-format: deps
 
 test-native: build
 	ctest --preset $(PRESET) -j $(JOBS)
+
+# The everyday loop: the layout check and the native suite without the tests
+# labelled slow (the 2^31-slot walk and the soak), which `make test` runs.
+check: test-format build
+	ctest --preset $(PRESET) -j $(JOBS) -LE slow
 
 # A whole tree built and tested with one preset.  The i386 configure says
 # whether the suite runs natively or under qemu-i386.

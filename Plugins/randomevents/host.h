@@ -51,7 +51,9 @@ inline void HostCvarSetFloat(const char *name, float value) {
     Slot<HostCvarSetFloatFn>(SLOT_CvarSetFloat)(name, value);
 }
 
-inline int HostIsClient(EntityHandle entity) { return Slot<HostIsClientFn>(SLOT_IsClient)(entity); }
+/* A bool: only the low byte of the host's answer counts, since a host built
+ * with a bool result leaves the bits above it as they were. */
+inline bool HostIsClient(EntityHandle entity) { return Slot<HostIsClientFn>(SLOT_IsClient)(entity); }
 
 inline int HostHasAccess(EntityHandle entity, int level) {
     return Slot<HostHasAccessFn>(SLOT_HasAccess)(entity, level);

@@ -116,9 +116,9 @@ float CvarGetFloat(const char *) {
     return 800.0f;
 }
 void CvarSetFloat(const char *, float) { NOTE_HOST_CALL("CvarSetFloat"); }
-int IsClient(EntityHandle) {
+bool IsClient(EntityHandle) {
     NOTE_HOST_CALL("IsClient");
-    return 1;
+    return true;
 }
 int HasAccess(EntityHandle, int) {
     NOTE_HOST_CALL("HasAccess");

@@ -19,6 +19,19 @@ extern "C" {
  * it tests for null and gives the handle back to the host. */
 typedef struct QvEntity *EntityHandle;
 
+/* A yes-or-no answer as the host's compiler returns a bool: one byte, in the
+ * low byte of the result register (AL on x86), the bits above it undefined.
+ * C++ bool, C99 _Bool and, for a C compiler without _Bool, unsigned char all
+ * have that layout on GCC and MSVC alike, so the caller reads the low byte
+ * alone. */
+#if defined(__cplusplus)
+typedef bool HostBool;
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L
+typedef _Bool HostBool;
+#else
+typedef unsigned char HostBool;
+#endif
+
 /* Slot numbers.  The trailing comment is what the slot holds. */
 enum HostSlot {
     SLOT_pTime = 0,          /* float *: server time in seconds, restarts near 0 each map */
@@ -30,7 +43,7 @@ enum HostSlot {
     SLOT_ClientPrint = 12,   /* void (EntityHandle, int where, const char *text) */
     SLOT_CvarGetFloat = 17,  /* float (const char *name) */
     SLOT_CvarSetFloat = 19,  /* void (const char *name, float value) */
-    SLOT_IsClient = 23,      /* int (EntityHandle): nonzero if it can be sent a message */
+    SLOT_IsClient = 23,      /* HostBool (EntityHandle): it can be sent a message */
     SLOT_HasAccess = 25,     /* int (EntityHandle, int level): nonzero grants access */
     SLOT_GiveItem = 26,      /* void (EntityHandle, const char *className) */
     SLOT_RunCommand = 32,    /* void (const char *line): one console line ending in \n */
@@ -53,7 +66,7 @@ typedef EntityHandle (*HostEntByIndexFn)(int n);
 typedef void (*HostClientPrintFn)(EntityHandle entity, int where, const char *text);
 typedef float (*HostCvarGetFloatFn)(const char *name);
 typedef void (*HostCvarSetFloatFn)(const char *name, float value);
-typedef int (*HostIsClientFn)(EntityHandle entity);
+typedef HostBool (*HostIsClientFn)(EntityHandle entity);
 typedef int (*HostHasAccessFn)(EntityHandle entity, int level);
 typedef void (*HostGiveItemFn)(EntityHandle entity, const char *className);
 typedef void (*HostRunCommandFn)(const char *line);

@@ -48,7 +48,7 @@ public:
     void onClientPrint(EntityHandle e, int where, const char *text);
     float onCvarGetFloat(const char *name) const { return name ? cvar(name) : 0.0f; }
     void onCvarSetFloat(const char *name, float value);
-    int onIsClient(EntityHandle e) const { return slot(slotOf(e)) == SlotKind::Client; }
+    bool onIsClient(EntityHandle e) const { return slot(slotOf(e)) == SlotKind::Client; }
     int onHasAccess(EntityHandle e, int level);
     void onGiveItem(EntityHandle e, const char *className);
     void onRunCommand(const char *line);
