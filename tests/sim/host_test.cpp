@@ -17,6 +17,14 @@ using namespace qvsim::wire;
 
 namespace {
 
+// One word for each kind of record, and what tells it apart.
+std::string recordText(const qvsim::Message &m) { return "message " + std::to_string(m.payload.size()) + " bytes"; }
+std::string recordText(const qvsim::ChatLine &c) { return "chat " + c.text; }
+std::string recordText(const qvsim::ItemGiven &i) { return "item " + i.className; }
+std::string recordText(const qvsim::ConsoleCommand &c) { return "command " + c.line; }
+std::string recordText(const qvsim::CvarSet &c) { return "cvar " + c.name; }
+std::string recordText(const qvsim::FramingError &f) { return "framing " + f.what; }
+
 struct HostTest : ::testing::Test {
     SimHost host{16, 1};
     const hosttable::Functions calls = hosttable::Read(host.table());
@@ -245,6 +253,34 @@ TEST_F(HostTest, ChatItemsAndCommandsAreRecordedInOrder) {
     EXPECT_TRUE(host.chat().empty());
     EXPECT_TRUE(host.items().empty());
     EXPECT_TRUE(host.commands().empty());
+}
+
+// Every listener hears every effect, in the order they were added, until
+// removed; visit hands each effect's own record.
+TEST_F(HostTest, ListenersHearEachEffectAndVisitFindsItsRecord) {
+    host.setSlot(2, SlotKind::Client);
+    std::vector<std::string> heard;
+    const auto describe = [&](const char *who) {
+        return [&, who](const Effect &e) {
+            heard.push_back(who + std::string(":") +
+                            host.visit(e, [](const auto &record) { return recordText(record); }));
+        };
+    };
+    const int first = host.addListener(describe("a"));
+    host.addListener(describe("b"));
+    calls.CvarSetFloat("sv_gravity", 200.0f);
+    calls.GiveItem(calls.EntByIndex(2), "tf_weapon_ac");
+    host.removeListener(first);
+    calls.RunCommand("spk x\n");
+    calls.MessageEnd();
+    calls.MessageBegin(MSG_ALL, SVC_TEMPENTITY, nullptr, nullptr);
+    calls.WriteByte(TE_KILLBEAM);
+    calls.MessageEnd();
+    calls.ClientPrint(calls.EntByIndex(2), HUD_PRINTTALK, "hi");
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{
+                  "a:cvar sv_gravity", "b:cvar sv_gravity", "a:item tf_weapon_ac", "b:item tf_weapon_ac",
+                  "b:command spk x\n", "b:framing MessageEnd with no message open", "b:message 1 bytes", "b:chat hi"}));
 }
 
 TEST_F(HostTest, SlotsTheHostDoesNotProvideAreNoted) {
