@@ -1,5 +1,5 @@
 #!/bin/sh
-# run.sh: every benchmark figure: Google Benchmark against the floor, callgrind counts, simulator throughput.
+# run.sh: every benchmark figure: Google Benchmark against the floor, callgrind counts, simulator throughput and memory.
 # Usage: bench/run.sh BIN_DIR   (extra Google Benchmark flags: QV_BENCH_FLAGS)
 set -eu
 
@@ -26,3 +26,7 @@ sh "$here/callgrind.sh" "$bin"
 echo
 echo "== Simulator throughput"
 sh "$here/throughput.sh" "$bin" "$floor_ns"
+
+echo
+echo "== Simulator memory"
+"$bin/cli_memory"

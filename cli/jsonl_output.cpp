@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <sstream>
 
 namespace qvcli {
 
@@ -32,6 +33,56 @@ std::string strList(const std::vector<std::string> &v) {
 std::string head(const char *type, const Stamp &s) {
     return std::string("{\"type\":\"") + type + "\",\"map\":" + std::to_string(s.map) + ",\"time\":" + num(s.time) +
            ",\"call\":\"" + callName(s.call) + '"';
+}
+
+// A number, or null when there is none.
+std::string numOrNull(bool has, double v) { return has ? num(v) : "null"; }
+
+// Each variable's figure on one map, as an object keyed by name.
+template <typename F>
+std::string byVariable(const VariableHistory &h, F figure) {
+    std::string out = "{";
+    for (const VariableHistory::Variable &v : h.variables())
+        out += (out.size() > 1 ? "," : "") + jsonString(v.name) + ':' + figure(v);
+    return out + '}';
+}
+
+std::string mapFields(const Tally &t, std::size_t m) {
+    const VariableHistory &h = t.variables();
+    const float first = t.firstEvents()[m];
+    std::string left = "{";
+    for (const VariableHistory::Variable &v : h.variables()) {
+        const VariableHistory::OnMap &on = v.maps[m];
+        if (on.leftBy)
+            left += (left.size() > 1 ? "," : "") + jsonString(v.name) + ":{\"value\":" + num(on.start) +
+                    ",\"event\":" + jsonString(on.leftBy->name) + ",\"droppedOnMap\":" + std::to_string(on.leftOnMap) +
+                    '}';
+    }
+    return "{\"map\":" + std::to_string(m + 1) + ",\"length\":" + num(t.end().mapLengths[m]) +
+           ",\"firstEvent\":" + numOrNull(first >= 0, first) +
+           ",\"cvarsAtStart\":" + byVariable(h, [&](const auto &v) { return num(v.maps[m].start); }) +
+           ",\"leftBehind\":" + left + '}' +
+           ",\"secondsAway\":" + byVariable(h, [&](const auto &v) { return num(v.maps[m].away); }) + '}';
+}
+
+// What an admin asks of a run: pacing, and the variables map by map.
+std::string reportFields(const Tally &t) {
+    const Tally::Pauses &p = t.pauses();
+    const bool any = p.count > 0;
+    std::string out = "\"eventsPerHour\":" + num(t.eventsPerHour()) +
+                      ",\"pauses\":{\"count\":" + std::to_string(p.count) +
+                      ",\"shortest\":" + numOrNull(any, p.shortest) +
+                      ",\"mean\":" + numOrNull(any, any ? p.total / static_cast<double>(p.count) : 0) +
+                      ",\"longest\":" + numOrNull(any, p.longest) + "},\"perMap\":[";
+    for (std::size_t m = 0; m < t.end().mapLengths.size() && m < t.firstEvents().size(); ++m)
+        out += (m ? "," : "") + mapFields(t, m);
+    double total = 0;
+    out += "],\"secondsAway\":" + byVariable(t.variables(), [&](const auto &v) {
+               total = 0;
+               for (const VariableHistory::OnMap &on : v.maps) total += on.away;
+               return num(total);
+           });
+    return out;
 }
 
 }  // namespace
@@ -81,36 +132,48 @@ void JsonlOutput::runStart(const RunInfo &info) {
 
 void JsonlOutput::mapStart(const Stamp &s) {
     if (quiet_) return;
+    writeInput(true);
     out_ << head("map", s) << "}\n";
 }
 
 void JsonlOutput::input(const Stamp &s, const Action &a) {
     if (quiet_) return;
-    out_ << head("input", s) << ",\"action\":\"" << verbName(a.verb) << "\",\"line\":" << a.line;
+    writeInput(true);
+    std::ostringstream line;
+    line << head("input", s) << ",\"action\":\"" << verbName(a.verb) << "\",\"line\":" << a.line;
     switch (a.verb) {
         case Verb::Say:
         case Verb::SayTeam:
         case Verb::Cmd:
-            out_ << ",\"slot\":" << a.slot << ",\"argv\":" << strList(a.argv);
+            line << ",\"slot\":" << a.slot << ",\"argv\":" << strList(a.argv);
             break;
         case Verb::Cvar:
-            out_ << ",\"name\":" << jsonString(a.name) << ",\"value\":" << num(a.value);
+            line << ",\"name\":" << jsonString(a.name) << ",\"value\":" << num(a.value);
             break;
         case Verb::Access:
-            out_ << ",\"slot\":" << a.slot << ",\"on\":" << (a.on ? "true" : "false");
+            line << ",\"slot\":" << a.slot << ",\"on\":" << (a.on ? "true" : "false");
             break;
         case Verb::Connect:
         case Verb::Disconnect:
-            out_ << ",\"slot\":" << a.slot;
+            line << ",\"slot\":" << a.slot;
             break;
         case Verb::Map:
             break;
     }
-    out_ << "}\n";
+    pendingInput_ = line.str();
+}
+
+void JsonlOutput::actionDone(const Stamp &, const Action &, bool changed) { writeInput(changed); }
+
+void JsonlOutput::writeInput(bool changed) {
+    if (pendingInput_.empty()) return;
+    out_ << pendingInput_ << ",\"noEffect\":" << (changed ? "false" : "true") << "}\n";
+    pendingInput_.clear();
 }
 
 void JsonlOutput::event(const Stamp &s, const EventNote &n) {
     if (quiet_) return;
+    writeInput(true);
     out_ << head("event", s) << ",\"phase\":\"" << phaseName(n.phase) << "\",\"event\":" << n.kind->number
          << ",\"name\":" << jsonString(n.kind->name) << ",\"forced\":" << (n.forced ? "true" : "false")
          << ",\"startTime\":" << num(n.startTime) << ",\"silent\":" << (n.silent ? "true" : "false") << "}\n";
@@ -118,6 +181,7 @@ void JsonlOutput::event(const Stamp &s, const EventNote &n) {
 
 void JsonlOutput::effect(const Stamp &s, const EffectNote &n) {
     if (quiet_) return;
+    writeInput(true);
     switch (n.kind) {
         case qvsim::Effect::MessageSent: {
             const qvsim::Message &m = *n.message;
@@ -186,7 +250,8 @@ void JsonlOutput::finish(const RunEnd &end) {
         out_ << (first ? "" : ",") << jsonString(name) << ':' << num(value);
         first = false;
     }
-    out_ << "},\"framingErrors\":" << end.framingErrors << ",\"strayCalls\":" << end.strayCalls << "}\n";
+    out_ << "},\"framingErrors\":" << end.framingErrors << ",\"strayCalls\":" << end.strayCalls << ','
+         << reportFields(tally_) << "}\n";
     out_.flush();
 }
 

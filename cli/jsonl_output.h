@@ -18,6 +18,7 @@ public:
     void runStart(const RunInfo &info) override;
     void mapStart(const Stamp &s) override;
     void input(const Stamp &s, const Action &a) override;
+    void actionDone(const Stamp &s, const Action &a, bool changed) override;
     void event(const Stamp &s, const EventNote &n) override;
     void effect(const Stamp &s, const EffectNote &n) override;
     void finish(const RunEnd &end) override;
@@ -26,6 +27,9 @@ private:
     std::ostream &out_;
     const Tally &tally_;
     bool quiet_;
+    // An input line waits for the action's outcome, which ends it.
+    void writeInput(bool changed);
+    std::string pendingInput_;
 };
 
 // A JSON string literal; bytes above 0x7f become \u0080..\u00ff.

@@ -83,7 +83,7 @@ int main(int argc, char **argv) {
     if (!module.load(opts.plugin)) return fail(module.error());
 
     Tally tally;
-    TextOutput text(std::cout, tally, opts.quiet);
+    TextOutput text(std::cout, tally, opts.quiet, opts.verbose);
     JsonlOutput jsonl(std::cout, tally, opts.quiet);
     std::vector<Sink *> sinks{&tally};
     if (opts.format == Format::Text)

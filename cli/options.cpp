@@ -176,6 +176,11 @@ const OptionRow optionTable[] = {
          o.quiet = true;
          return true;
      }},
+    {"verbose", 'v', nullptr,
+     [](Options &o, const std::string &, std::string &) {
+         o.verbose = true;
+         return true;
+     }},
     {"help", 'h', nullptr,
      [](Options &o, const std::string &, std::string &) {
          o.help = true;
@@ -332,6 +337,8 @@ Output:
       --timeline FILE.svg  also draw the events as an SVG picture, written only
                            when the run succeeds
   -q, --quiet              print the summary only
+  -v, --verbose            text: every message on its own line, with every field,
+                           instead of one line per message kind and call
   -h, --help               show this help and exit
   -V, --version            show the version and exit
 

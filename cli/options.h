@@ -29,6 +29,7 @@ struct Options {
     Format format = Format::Text;
     std::string timeline;  // SVG path, empty for none
     bool quiet = false;
+    bool verbose = false;  // text: every message on its own line
     bool help = false;
     bool version = false;
 };

@@ -19,11 +19,16 @@ std::string directoryOf(const std::string &path);
 struct PendingFile {
     std::string path, temp;
     std::intptr_t handle = -1;  // a descriptor or a HANDLE; -1 for none
+    int failed = 0;             // the error of a part that could not be written
 };
 
 // Makes the file beside `path`.  Fails, with `error` naming the path and
 // the reason, where no file can be made there or `path` is a directory.
 bool createBeside(const std::string &path, PendingFile &file, std::string &error);
+
+// Adds `text` to it, so that a long file need not be held whole in memory.
+// False on failure; commitFile then fails too.
+bool writePart(PendingFile &file, const std::string &text);
 
 // Writes `text` into it and renames it over its path.  On failure the new
 // file is gone and `error` names the path and the reason.

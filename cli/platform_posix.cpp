@@ -43,7 +43,7 @@ bool createBeside(const std::string &path, PendingFile &file, std::string &error
     return true;
 }
 
-bool commitFile(PendingFile &file, const std::string &text, std::string &error) {
+bool writePart(PendingFile &file, const std::string &text) {
     const int fd = static_cast<int>(file.handle);
     std::size_t done = 0;
     while (done < text.size()) {
@@ -52,8 +52,16 @@ bool commitFile(PendingFile &file, const std::string &text, std::string &error) 
         if (n <= 0) break;
         done += static_cast<std::size_t>(n);
     }
+    if (done == text.size()) return true;
+    file.failed = file.failed ? file.failed : (errno ? errno : EIO);
+    return false;
+}
+
+bool commitFile(PendingFile &file, const std::string &text, std::string &error) {
+    const int fd = static_cast<int>(file.handle);
+    errno = file.failed;
     // mkstemp makes the file private; a picture is for anyone to read.
-    bool ok = done == text.size() && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+    bool ok = file.failed == 0 && writePart(file, text) && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
     int saved = errno;
     if (close(fd) != 0 && ok) {
         ok = false;
@@ -76,6 +84,7 @@ bool commitFile(PendingFile &file, const std::string &text, std::string &error) 
 void discardFile(PendingFile &file) {
     if (file.handle >= 0) close(static_cast<int>(file.handle));
     file.handle = -1;
+    file.failed = 0;
     if (!file.temp.empty()) unlink(file.temp.c_str());
     file.temp.clear();
 }

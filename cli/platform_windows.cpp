@@ -52,9 +52,9 @@ bool createBeside(const std::string &path, PendingFile &file, std::string &error
     return true;
 }
 
-bool commitFile(PendingFile &file, const std::string &text, std::string &error) {
+bool writePart(PendingFile &file, const std::string &text) {
     HANDLE handle = reinterpret_cast<HANDLE>(file.handle);
-    bool ok = true;
+    bool ok = file.failed == 0;
     std::size_t done = 0;
     while (ok && done < text.size()) {
         DWORD n = 0;
@@ -62,6 +62,14 @@ bool commitFile(PendingFile &file, const std::string &text, std::string &error) 
         ok = WriteFile(handle, text.data() + done, chunk, &n, nullptr) && n > 0;
         done += n;
     }
+    if (!ok && file.failed == 0) file.failed = static_cast<int>(GetLastError());
+    return ok;
+}
+
+bool commitFile(PendingFile &file, const std::string &text, std::string &error) {
+    HANDLE handle = reinterpret_cast<HANDLE>(file.handle);
+    bool ok = writePart(file, text);
+    if (!ok) SetLastError(static_cast<DWORD>(file.failed));
     ok = ok && FlushFileBuffers(handle);
     if (!CloseHandle(handle)) ok = false;
     file.handle = -1;
@@ -78,6 +86,7 @@ bool commitFile(PendingFile &file, const std::string &text, std::string &error) 
 void discardFile(PendingFile &file) {
     if (file.handle != -1) CloseHandle(reinterpret_cast<HANDLE>(file.handle));
     file.handle = -1;
+    file.failed = 0;
     if (!file.temp.empty()) DeleteFileA(file.temp.c_str());
     file.temp.clear();
 }

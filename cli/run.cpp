@@ -55,11 +55,16 @@ public:
 
 private:
     void setUpSlots();
-    void connectClient(int slot);
+    std::size_t connectClient(int slot);
     void perform(const Action &a);
-    // Runs one entry point and reports what it did.
-    void call(CallKind kind, const std::function<void()> &fn);
+    // Carries out an action; false when it changed nothing.
+    bool apply(const Action &a);
+    // Runs one entry point and reports what it did; returns the number of effects.
+    std::size_t call(CallKind kind, const std::function<void()> &fn);
     void effect(const qvsim::Effect &e);
+    // The host's records, once the sinks have seen them, are counted and
+    // dropped, so memory stays flat however long the run.
+    void forgetRecords();
     void report(const EventNote &n) {
         for (Sink *s : sinks_) s->event(stamp_, n);
     }
@@ -73,52 +78,71 @@ private:
     std::vector<qvsim::Effect> pending_;
     std::map<std::string, float> known_;  // variable values as last set by anyone
     std::size_t undecodable_ = 0;
+    std::size_t framingFaults_ = 0, strayCalls_ = 0;  // in records already dropped
 };
 
 void Runner::setUpSlots() {
     qvsim::populate(host_, qvsim::Population{clientSlots(opts_), opts_.nonClients, opts_.admins});
 }
 
-void Runner::connectClient(int slot) {
+std::size_t Runner::connectClient(int slot) {
     const std::string name = "Player" + std::to_string(slot);
     const std::string address = "192.0.2." + std::to_string(slot % 250 + 1) + ":27005";
-    call(CallKind::Connect, [&] { module_.clientConnect(host_.entity(slot), name.c_str(), address.c_str()); });
+    return call(CallKind::Connect, [&] { module_.clientConnect(host_.entity(slot), name.c_str(), address.c_str()); });
 }
 
 void Runner::perform(const Action &a) {
     const bool command = a.verb == Verb::Say || a.verb == Verb::SayTeam || a.verb == Verb::Cmd;
     stamp_.call = command ? CallKind::Command : a.verb == Verb::Connect ? CallKind::Connect : CallKind::None;
     for (Sink *s : sinks_) s->input(stamp_, a);
+    const bool changed = apply(a);
+    for (Sink *s : sinks_) s->actionDone(stamp_, a, changed);
+}
+
+bool Runner::apply(const Action &a) {
     switch (a.verb) {
         case Verb::Say:
         case Verb::SayTeam:
         case Verb::Cmd:
             host_.setCommand(a.argv);
-            call(CallKind::Command, [&] { module_.clientCommand(host_.entity(a.slot)); });
-            break;
-        case Verb::Cvar:
+            return call(CallKind::Command, [&] { module_.clientCommand(host_.entity(a.slot)); }) > 0;
+        case Verb::Cvar: {
+            const bool changed = host_.cvars().count(a.name) == 0 || host_.cvar(a.name) != a.value;
             host_.setCvar(a.name, a.value);
             known_[a.name] = a.value;
-            break;
-        case Verb::Connect:
+            return changed;
+        }
+        case Verb::Connect: {
+            const bool joined = host_.slot(a.slot) != qvsim::SlotKind::Client;
             host_.setSlot(a.slot, qvsim::SlotKind::Client);
-            connectClient(a.slot);
-            break;
-        case Verb::Disconnect:
+            return connectClient(a.slot) > 0 || joined;
+        }
+        case Verb::Disconnect: {
+            const bool left = host_.slot(a.slot) != qvsim::SlotKind::Empty;
             host_.setSlot(a.slot, qvsim::SlotKind::Empty);
             host_.setAccess(a.slot, false);
-            break;
-        case Verb::Access:
+            return left;
+        }
+        case Verb::Access: {
+            const bool changed = host_.access(a.slot) != a.on;
             host_.setAccess(a.slot, a.on);
-            break;
+            return changed;
+        }
         case Verb::Map:
             break;  // the run loop changes the map
     }
+    return true;
+}
+
+void Runner::forgetRecords() {
+    framingFaults_ += host_.framingErrorCount();
+    strayCalls_ += host_.strayCalls().size();
+    host_.clearRecords();
 }
 
 // The call's effects go out in order, each event step before the effect
 // where its action begins.
-void Runner::call(CallKind kind, const std::function<void()> &fn) {
+std::size_t Runner::call(CallKind kind, const std::function<void()> &fn) {
     pending_.clear();
     stamp_.call = kind;
     check_.call(checkedAs(kind), fn);
@@ -129,7 +153,12 @@ void Runner::call(CallKind kind, const std::function<void()> &fn) {
         effect(pending_[i]);
     }
     for (; next < steps.size(); ++next) report(noteOf(steps[next]));
+    const std::size_t effects = pending_.size();
     pending_.clear();
+    // Most frames record nothing; clearing only after those that did keeps the frame loop fast.
+    if (effects > 0 || kind != CallKind::Think || !host_.randomCalls().empty() || !host_.strayCalls().empty())
+        forgetRecords();
+    return effects;
 }
 
 void Runner::effect(const qvsim::Effect &e) {
@@ -170,6 +199,7 @@ RunResult Runner::run(const Scenario &scenario, int maps) {
     info.scenario = scenario.file;
     info.maps = maps;
     info.mapSeconds = opts_.mapMinutes * 60;
+    info.cvars = host_.cvars();
     for (Sink *s : sinks_) s->runStart(info);
 
     stamp_ = Stamp{1, 0, CallKind::GiveFuncs};
@@ -218,8 +248,9 @@ RunResult Runner::run(const Scenario &scenario, int maps) {
     }
 
     end.cvars = host_.cvars();
-    end.framingErrors = host_.framingErrorCount() + undecodable_;
-    end.strayCalls = host_.strayCalls().size();
+    forgetRecords();
+    end.framingErrors = framingFaults_ + undecodable_;
+    end.strayCalls = strayCalls_;
     for (Sink *s : sinks_) s->finish(end);
     host_.removeListener(listener);
     return RunResult{end.framingErrors, check_.violationCount(), check_.violations()};

@@ -67,6 +67,7 @@ struct RunInfo {
     std::string scenario;      // file name, empty for the default
     int maps = 1;
     double mapSeconds = 0;
+    std::map<std::string, float> cvars;  // server variables as the first map starts
 };
 
 // One effect of the module, with what the formatters need to show it.
@@ -96,6 +97,9 @@ public:
     virtual void runStart(const RunInfo &) {}
     virtual void mapStart(const Stamp &) {}
     virtual void input(const Stamp &, const Action &) {}
+    // After the action's effects: `changed` is false when it changed nothing,
+    // neither in the module nor on the server.
+    virtual void actionDone(const Stamp &, const Action &, bool /*changed*/) {}
     virtual void event(const Stamp &, const EventNote &) {}
     virtual void effect(const Stamp &, const EffectNote &) {}
     virtual void finish(const RunEnd &) {}

@@ -3,18 +3,55 @@
 
 #include "numbers.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
 namespace qvcli {
 
-void Tally::event(const Stamp &, const EventNote &n) {
-    PerKind &k = events_[static_cast<std::size_t>(n.kind->number)];
-    if (n.phase == Phase::Start) ++(n.forced ? k.forced : k.random);
-    if (n.phase == Phase::Dropped) ++k.dropped;
+void Tally::runStart(const RunInfo &info) {
+    info_ = info;
+    variables_.runStart(info);
 }
 
-void Tally::effect(const Stamp &, const EffectNote &n) {
+void Tally::mapStart(const Stamp &s) {
+    firstEvents_.push_back(-1);
+    lastEnd_ = -1;
+    variables_.mapStart(s);
+}
+
+void Tally::event(const Stamp &s, const EventNote &n) {
+    variables_.event(s, n);
+    PerKind &k = events_[static_cast<std::size_t>(n.kind->number)];
+    if (n.phase == Phase::Dropped) ++k.dropped;
+    if (n.phase == Phase::End) lastEnd_ = s.time;
+    if (n.phase != Phase::Start) return;
+    ++(n.forced ? k.forced : k.random);
+    if (!firstEvents_.empty() && firstEvents_.back() < 0) firstEvents_.back() = s.time;
+    if (lastEnd_ < 0) return;
+    const double pause = s.time - lastEnd_;
+    lastEnd_ = -1;
+    pauses_.shortest = pauses_.count == 0 ? pause : std::min(pauses_.shortest, pause);
+    pauses_.longest = std::max(pauses_.longest, pause);
+    pauses_.total += pause;
+    ++pauses_.count;
+}
+
+void Tally::finish(const RunEnd &end) {
+    end_ = end;
+    variables_.finish(end);
+}
+
+double Tally::eventsPerHour() const {
+    double played = 0;
+    for (float len : end_.mapLengths) played += len;
+    long long started = 0;
+    for (const PerKind &k : events_) started += k.random + k.forced;
+    return played > 0 ? started * 3600.0 / played : 0;
+}
+
+void Tally::effect(const Stamp &s, const EffectNote &n) {
+    variables_.effect(s, n);
     switch (n.kind) {
         case qvsim::Effect::MessageSent: {
             MessageCount &m = messages_[n.decoded->kind];
@@ -58,6 +95,51 @@ std::string format(const char *fmt, ...) {
     return buf;
 }
 
+// Seconds with at most two decimals: "20", "19.99".
+std::string secondsText(double s) {
+    std::string out = format("%.2f", s);
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+    return out;
+}
+
+std::string pacingText(const Tally &t) {
+    std::string out =
+        format("  events an hour of server time: %.2f; pauses between events on a map: ", t.eventsPerHour());
+    const Tally::Pauses &p = t.pauses();
+    if (p.count == 0) return out + "none\n";
+    return out + format("%lld, shortest %s, mean %s, longest %s\n", p.count, minutesSeconds(p.shortest).c_str(),
+                        minutesSeconds(p.total / static_cast<double>(p.count)).c_str(),
+                        minutesSeconds(p.longest).c_str());
+}
+
+// A row a map: its length, its first event, and each variable's value at its
+// start with the seconds it spent away from it.
+std::string perMapText(const Tally &t) {
+    const auto &vars = t.variables().variables();
+    std::string out = "  map    length  first event";
+    for (const auto &v : vars) out += format("  %12s  away (s)", v.name.c_str());
+    out += "\n";
+    std::string notes;
+    const std::vector<float> &lengths = t.end().mapLengths;
+    for (std::size_t m = 0; m < lengths.size(); ++m) {
+        const float first = m < t.firstEvents().size() ? t.firstEvents()[m] : -1;
+        out += format("  %3zu  %8s  %11s", m + 1, minutesSeconds(lengths[m]).c_str(),
+                      first < 0 ? "none" : minutesSeconds(first).c_str());
+        for (const auto &v : vars) {
+            if (m >= v.maps.size()) continue;
+            const VariableHistory::OnMap &on = v.maps[m];
+            out += format("  %11g%c  %8s", static_cast<double>(on.start), on.leftBy ? '*' : ' ',
+                          secondsText(on.away).c_str());
+            if (on.leftBy)
+                notes += format("  * map %zu started with %s=%g, left behind by %s, dropped on map %d\n", m + 1,
+                                v.name.c_str(), static_cast<double>(on.start), on.leftBy->name, on.leftOnMap);
+        }
+        out += "\n";
+    }
+    return out + notes;
+}
+
 }  // namespace
 
 std::string summaryText(const Tally &t) {
@@ -78,6 +160,8 @@ std::string summaryText(const Tally &t) {
         dropped += c.dropped;
     }
     out += format("      %-20s %7d %7d %7d\n", "all", random, forced, dropped);
+    out += pacingText(t);
+    out += perMapText(t);
 
     out += "  messages                  count   bytes\n";
     long long count = 0, bytes = 0;

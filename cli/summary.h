@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sink.h"
+#include "variables.h"
 
 namespace qvcli {
 
@@ -23,10 +24,18 @@ public:
         int dropped = 0;  // by a map change
     };
 
-    void runStart(const RunInfo &info) override { info_ = info; }
-    void event(const Stamp &, const EventNote &n) override;
-    void effect(const Stamp &, const EffectNote &n) override;
-    void finish(const RunEnd &end) override { end_ = end; }
+    // Pauses from an event's end to the next start on the same map.
+    struct Pauses {
+        long long count = 0;
+        double total = 0, shortest = 0, longest = 0;
+    };
+
+    void runStart(const RunInfo &info) override;
+    void mapStart(const Stamp &s) override;
+    void input(const Stamp &s, const Action &a) override { variables_.input(s, a); }
+    void event(const Stamp &s, const EventNote &n) override;
+    void effect(const Stamp &s, const EffectNote &n) override;
+    void finish(const RunEnd &end) override;
 
     const RunInfo &info() const { return info_; }
     const RunEnd &end() const { return end_; }
@@ -38,6 +47,12 @@ public:
     long long items() const { return items_; }
     long long commands() const { return commands_; }
     long long cvarSets() const { return cvarSets_; }
+    // Server time at which each map's first event started; negative for none.
+    const std::vector<float> &firstEvents() const { return firstEvents_; }
+    const Pauses &pauses() const { return pauses_; }
+    // Events started, random or forced, an hour of server time played.
+    double eventsPerHour() const;
+    const VariableHistory &variables() const { return variables_; }
 
 private:
     RunInfo info_;
@@ -45,6 +60,10 @@ private:
     std::vector<PerKind> events_ = std::vector<PerKind>(7);
     std::map<std::string, MessageCount> messages_;
     long long chat_ = 0, items_ = 0, commands_ = 0, cvarSets_ = 0;
+    std::vector<float> firstEvents_;
+    Pauses pauses_;
+    float lastEnd_ = -1;  // of the last event on this map, negative for none
+    VariableHistory variables_;
 };
 
 // The summary as a few readable lines.

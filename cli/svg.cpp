@@ -5,6 +5,7 @@
 #include "platform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace qvcli {
@@ -13,16 +14,30 @@ namespace {
 
 // One colour per event number, 1 to 6.
 const char *eventColour(int number) {
-    static const char *const colours[] = {"#999999", "#4c78a8", "#f58518", "#9d755d", "#b279a2", "#54a24b", "#e45756"};
+    static const char *const colours[] = {"#666666", "#4c78a8", "#f58518", "#9d755d", "#b279a2", "#54a24b", "#e45756"};
     return number >= 1 && number <= 6 ? colours[number] : colours[0];
 }
 
-constexpr double kLeft = 70, kRight = 30, kTop = 50, kRowHeight = 34, kBarHeight = 18, kPlotWidth = 900;
-constexpr double kMinBarWidth = 3;  // a 1 s event on a 30 min axis would vanish
+constexpr double kLeft = 110, kRight = 30, kTop = 50, kPlotWidth = 900;
+constexpr double kBandTop = 7;  // room above the bars for the forced-start mark
+constexpr double kLanePitch = 20, kBarHeight = 13;
+constexpr double kTrackHeight = 28, kTrackGap = 6, kRowGap = 18;
+// However short, a bar stays wide enough to see, to tell by its colour and
+// to carry its number: a 1 s event on a 30 min axis is half a pixel.
+constexpr double kMinBarWidth = 9;
+constexpr int kMaxLanes = 3;
+constexpr double kLabelGap = 40;  // between value labels on a track
+constexpr const char *kLeftBehindColour = "#d62728";
 
 std::string fmt(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+std::string valueText(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
     return buf;
 }
 
@@ -57,14 +72,77 @@ double tickStep(double span) {
     return 28800;
 }
 
+std::string rect(double x, double y, double w, double h, const std::string &attrs) {
+    return "<rect x=\"" + fmt(x) + "\" y=\"" + fmt(y) + "\" width=\"" + fmt(w) + "\" height=\"" + fmt(h) + "\" " +
+           attrs + "/>";
+}
+
+std::string text(double x, double y, const std::string &attrs, const std::string &body) {
+    return "<text x=\"" + fmt(x) + "\" y=\"" + fmt(y) + "\"" + (attrs.empty() ? "" : " " + attrs) + ">" + escape(body) +
+           "</text>";
+}
+
+// The colour of the event that changes a variable, so its track reads with its bars.
+const char *trackColour(const std::string &name) {
+    for (const EventKind &k : qvsim::randomEvents())
+        if (k.cvar && name == k.cvar) return eventColour(k.number);
+    return eventColour(0);
+}
+
+// A track's height for each value, the same over the whole run so that the
+// maps compare: in proportion from 0, so that a quarter gravity sits at a
+// quarter; by rank when that would draw two values within a few pixels.
+struct Scale {
+    double lo = 0, hi = 1;
+    std::vector<float> ranks;  // empty: in proportion
+    double y(double top, float v) const {
+        double f = (static_cast<double>(v) - lo) / (hi - lo);
+        if (!ranks.empty()) {
+            const auto at = std::lower_bound(ranks.begin(), ranks.end(), v) - ranks.begin();
+            f = ranks.size() < 2 ? 0 : static_cast<double>(at) / static_cast<double>(ranks.size() - 1);
+        }
+        if (!std::isfinite(f)) f = 0;
+        return top + kTrackHeight - 3 - std::clamp(f, 0.0, 1.0) * (kTrackHeight - 6);
+    }
+};
+
+// A value's label sits just off its line, on the side with room.
+double labelY(double lineY, double top) { return lineY < top + kTrackHeight / 2 ? lineY + 11 : lineY - 3; }
+
+Scale scaleOf(const VariableHistory::Variable &v) {
+    std::vector<float> values;
+    for (const VariableHistory::Change &c : v.changes)
+        if (std::isfinite(c.value)) values.push_back(c.value);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    Scale s;
+    if (values.empty()) return s;
+    s.lo = std::min(0.0, static_cast<double>(values.front()));
+    s.hi = std::max(static_cast<double>(values.back()), s.lo + 1);
+    constexpr double kMinStep = 3;  // px between two values
+    for (std::size_t i = 1; i < values.size(); ++i)
+        if ((static_cast<double>(values[i]) - values[i - 1]) / (s.hi - s.lo) * (kTrackHeight - 6) < kMinStep)
+            s.ranks = values;
+    return s;
+}
+
 }  // namespace
+
+struct TimelinePicture::Row {
+    int map = 0;
+    double length = 0;  // server seconds
+    double top = 0, bandTop = 0, tracksTop = 0, bottom = 0;
+    std::vector<std::pair<const Bar *, int>> bars;  // with its lane
+};
 
 void TimelinePicture::runStart(const RunInfo &info) {
     title_ = "quorvex-sim: random events, seed " + std::to_string(info.options->seed);
     if (!info.scenario.empty()) title_ += ", scenario " + info.scenario;
+    variables_.runStart(info);
 }
 
 void TimelinePicture::event(const Stamp &s, const EventNote &n) {
+    variables_.event(s, n);
     if (n.phase == Phase::Start || n.phase == Phase::Hold) return;
     Bar b;
     b.map = s.map;
@@ -72,19 +150,197 @@ void TimelinePicture::event(const Stamp &s, const EventNote &n) {
     b.start = n.startTime;
     b.end = s.time;
     b.forced = n.forced;
+    // Only a forced start ends an event inside a client command.
+    b.endedByForce = n.phase == Phase::End && s.call == CallKind::Command;
     b.how = n.phase;
     bars_.push_back(b);
 }
 
+void TimelinePicture::finish(const RunEnd &end) {
+    mapLengths_ = end.mapLengths;
+    variables_.finish(end);
+}
+
+// Bars that would touch on screen go to separate lanes, so that an event cut
+// short by a forced one is not hidden under it.
+std::vector<TimelinePicture::Row> TimelinePicture::layOut(double scale, double &bottom) const {
+    std::vector<Row> rows(mapLengths_.size());
+    for (std::size_t m = 0; m < rows.size(); ++m) {
+        rows[m].map = static_cast<int>(m) + 1;
+        rows[m].length = mapLengths_[m];
+    }
+    for (const Bar &b : bars_)
+        if (b.map >= 1 && static_cast<std::size_t>(b.map) <= rows.size()) rows[b.map - 1].bars.emplace_back(&b, 0);
+    double y = kTop;
+    for (Row &row : rows) {
+        std::stable_sort(row.bars.begin(), row.bars.end(),
+                         [](const auto &a, const auto &b) { return a.first->start < b.first->start; });
+        std::vector<double> laneEnd;
+        for (auto &[bar, lane] : row.bars) {
+            const double x = bar->start * scale;
+            const double right = x + std::max(kMinBarWidth, (bar->end - bar->start) * scale);
+            lane = 0;
+            while (lane < static_cast<int>(laneEnd.size()) && laneEnd[static_cast<std::size_t>(lane)] > x - 1) ++lane;
+            if (lane == kMaxLanes)
+                lane = static_cast<int>(std::min_element(laneEnd.begin(), laneEnd.end()) - laneEnd.begin());
+            if (lane == static_cast<int>(laneEnd.size())) laneEnd.push_back(0);
+            laneEnd[static_cast<std::size_t>(lane)] = right;
+        }
+        const double lanes = static_cast<double>(std::max<std::size_t>(laneEnd.size(), 1));
+        row.top = y;
+        row.bandTop = y + kBandTop;
+        row.tracksTop = row.bandTop + lanes * kLanePitch + 2;
+        row.bottom = row.tracksTop + static_cast<double>(variables_.variables().size()) * (kTrackHeight + kTrackGap);
+        y = row.bottom + kRowGap;
+    }
+    bottom = y;
+    return rows;
+}
+
+std::string TimelinePicture::drawBars(const Row &row, double scale) const {
+    std::string out = text(10, row.bandTop + kBarHeight - 2, "font-weight=\"bold\"", "map " + std::to_string(row.map));
+    out += rect(kLeft, row.bandTop, std::max(1.0, row.length * scale),
+                row.tracksTop - 2 - row.bandTop - kLanePitch + kBarHeight, "class=\"map\" fill=\"#eeeeee\"") +
+           "\n";
+    for (const auto &[bar, lane] : row.bars) {
+        const Bar &b = *bar;
+        const double x = kLeft + b.start * scale;
+        const double y = row.bandTop + lane * kLanePitch;
+        const double w = std::max(kMinBarWidth, (b.end - b.start) * scale);
+        const std::string title = b.kind->name + std::string(b.forced ? " (forced)" : "") + ", map " +
+                                  std::to_string(b.map) + ", " + fmt(b.start) + " s to " + fmt(b.end) + " s" +
+                                  (b.endedByForce ? ", ended by a forced event" : "") +
+                                  (b.how == Phase::Dropped ? ", dropped by the map change" : "") +
+                                  (b.how == Phase::Unfinished ? ", still running at the end" : "");
+        out += "<rect class=\"event\" data-event=\"" + std::to_string(b.kind->number) + "\" data-map=\"" +
+               std::to_string(b.map) + "\" data-start=\"" + fmt(b.start) + "\" data-end=\"" + fmt(b.end) +
+               "\" data-forced=\"" + (b.forced ? "true" : "false") + "\" data-ended=\"" +
+               (b.endedByForce ? "forced" : phaseName(b.how)) + "\" data-lane=\"" + std::to_string(lane) + "\" x=\"" +
+               fmt(x) + "\" y=\"" + fmt(y) + "\" width=\"" + fmt(w) + "\" height=\"" + fmt(kBarHeight) + "\" fill=\"" +
+               eventColour(b.kind->number) + "\"><title>" + escape(title) + "</title></rect>";
+        if (b.how != Phase::End) out += rect(x, y, w, kBarHeight, "class=\"cut\" fill=\"url(#dropped)\"");
+        out += text(x + 2, y + kBarHeight - 3, "class=\"number\" font-size=\"10\" fill=\"white\"",
+                    std::to_string(b.kind->number));
+        // Beside the bar, not over it, so the number stays readable.
+        if (b.endedByForce) out += rect(x + w, y, 2.5, kBarHeight, "class=\"forced-end\" fill=\"black\"");
+        if (b.forced) out += "<path class=\"forced\" d=\"M " + fmt(x) + ' ' + fmt(y - 5) + " l 8 0 l -4 5 z\"/>";
+        out += "\n";
+    }
+    return out;
+}
+
+namespace {
+
+// One variable's track on one map: a step line through its changes there,
+// from the value the map started with, labelled where there is room.
+std::string drawTrack(const VariableHistory::Variable &v, int map, double length, double top, double scale,
+                      const Scale &range) {
+    const VariableHistory::OnMap &on = v.maps[static_cast<std::size_t>(map - 1)];
+    std::string out = text(18, top + kTrackHeight / 2 + 4, "font-size=\"10\"", v.name);
+    if (!range.ranks.empty()) out += text(18, top + kTrackHeight / 2 + 15, "font-size=\"8\"", "levels by rank");
+    out += rect(kLeft, top, std::max(1.0, length * scale), kTrackHeight, "class=\"track-area\" fill=\"#f6f6f6\"");
+    std::string path = "M " + fmt(kLeft) + ' ' + fmt(range.y(top, on.start));
+    const std::string colour = on.leftBy ? kLeftBehindColour : "#333333";
+    std::string labels =
+        text(kLeft + 3, labelY(range.y(top, on.start), top), "font-size=\"10\" fill=\"" + colour + "\"",
+             valueText(on.start) + (on.leftBy ? std::string(" left behind by ") + on.leftBy->name : ""));
+    double lastLabel = kLeft + (on.leftBy ? 170 : 0);
+    const auto first = std::lower_bound(v.changes.begin(), v.changes.end(), map,
+                                        [](const VariableHistory::Change &c, int m) { return c.map < m; });
+    for (auto c = first; c != v.changes.end() && c->map == map; ++c) {
+        const double x = kLeft + c->time * scale;
+        path += " H " + fmt(x) + " V " + fmt(range.y(top, c->value));
+        if (x - lastLabel < kLabelGap) continue;
+        labels +=
+            text(x + 3, labelY(range.y(top, c->value), top), "font-size=\"10\" fill=\"#333333\"", valueText(c->value));
+        lastLabel = x;
+    }
+    path += " H " + fmt(kLeft + length * scale);
+    out += "<path class=\"track\" data-variable=\"" + escape(v.name) + "\" d=\"" + path + "\" stroke=\"" +
+           trackColour(v.name) + "\" stroke-width=\"2\" fill=\"none\"/>" + labels;
+    if (on.leftBy)
+        out += "<circle class=\"left-behind\" data-variable=\"" + escape(v.name) + "\" cx=\"" + fmt(kLeft) +
+               "\" cy=\"" + fmt(range.y(top, on.start)) + "\" r=\"4\" fill=\"" + kLeftBehindColour + "\"><title>" +
+               escape(v.name + " " + valueText(on.start) + " left behind by " + on.leftBy->name + ", dropped on map " +
+                      std::to_string(on.leftOnMap)) +
+               "</title></circle>";
+    return out + "\n";
+}
+
+// Every variable's track on one map, one under another from `top`.
+std::string drawTracks(const VariableHistory &history, int map, double length, double top, double scale,
+                       const std::vector<Scale> &scales) {
+    std::string out;
+    const auto &vars = history.variables();
+    for (std::size_t i = 0; i < vars.size(); ++i) {
+        if (static_cast<std::size_t>(map) > vars[i].maps.size()) continue;
+        out += drawTrack(vars[i], map, length, top, scale, scales[i]);
+        top += kTrackHeight + kTrackGap;
+    }
+    return out;
+}
+
+}  // namespace
+
+// Time in minutes and seconds, with faint lines up through every row.
+std::string TimelinePicture::drawAxis(double top, double span, double scale) const {
+    std::string out = "<line x1=\"" + fmt(kLeft) + "\" y1=\"" + fmt(top) + "\" x2=\"" + fmt(kLeft + kPlotWidth) +
+                      "\" y2=\"" + fmt(top) + "\" stroke=\"black\"/>\n";
+    const double step = tickStep(span);
+    for (double t = 0; t <= span + 1e-9; t += step) {
+        const double x = kLeft + t * scale;
+        out += "<line x1=\"" + fmt(x) + "\" y1=\"" + fmt(kTop) + "\" x2=\"" + fmt(x) + "\" y2=\"" + fmt(top) +
+               "\" stroke=\"#dddddd\" stroke-width=\"0.5\"/><line x1=\"" + fmt(x) + "\" y1=\"" + fmt(top) + "\" x2=\"" +
+               fmt(x) + "\" y2=\"" + fmt(top + 5) + "\" stroke=\"black\"/>" +
+               text(x, top + 18, "text-anchor=\"middle\"", minutesSeconds(t)) + "\n";
+    }
+    out += text(kLeft + kPlotWidth, top + 32, "text-anchor=\"end\"", "server time (min:s)") + "\n";
+    return out;
+}
+
+// Every kind, then the marks.
+std::string TimelinePicture::drawLegend(double top) const {
+    std::string out = "<g class=\"legend\">\n";
+    double x = kLeft;
+    for (const EventKind &k : qvsim::randomEvents()) {
+        out += rect(x, top, 12, 12, std::string("fill=\"") + eventColour(k.number) + "\"") +
+               text(x + 16, top + 11, "", std::to_string(k.number) + " ") + text(x + 26, top + 11, "", k.name) + "\n";
+        x += 130;
+    }
+    const double y = top + 24;
+    out += "<path d=\"M " + fmt(kLeft) + ' ' + fmt(y + 2) + " l 8 0 l -4 5 z\"/>" +
+           text(kLeft + 14, y + 10, "", "forced by a client command") + "\n";
+    out += rect(kLeft + 200, y, 12, 12, "fill=\"#888888\"") + rect(kLeft + 212, y, 2.5, 12, "fill=\"black\"") +
+           text(kLeft + 218, y + 10, "", "ended by a forced event") + "\n";
+    out += rect(kLeft + 380, y, 12, 12, "fill=\"#888888\"") + rect(kLeft + 380, y, 12, 12, "fill=\"url(#dropped)\"") +
+           text(kLeft + 396, y + 10, "", "cut short by a map change or the end of the run") + "\n";
+    out += "<circle cx=\"" + fmt(kLeft + 4) + "\" cy=\"" + fmt(y + 30) + "\" r=\"4\" fill=\"" + kLeftBehindColour +
+           "\"/>" +
+           text(kLeft + 14, y + 34, "",
+                "a map started with a variable's value that an event dropped by a map change left behind") +
+           "\n";
+    out += text(kLeft, y + 54, "font-size=\"10\" fill=\"#555555\"",
+                "Bars are at least " + std::to_string(static_cast<int>(kMinBarWidth)) +
+                    " px wide however short the event; each track's line is the variable's value over time.") +
+           "\n";
+    return out + "</g>\n";
+}
+
 std::string TimelinePicture::render() const {
+    std::string out;
+    render([&](const std::string &part) { out += part; });
+    return out;
+}
+
+void TimelinePicture::render(const std::function<void(const std::string &)> &put) const {
     double span = 1;
     for (float len : mapLengths_) span = std::max(span, static_cast<double>(len));
     const double scale = kPlotWidth / span;
-    const std::size_t rows = std::max<std::size_t>(mapLengths_.size(), 1);
-    const double axisY = kTop + static_cast<double>(rows) * kRowHeight + 6;
-    const double legendY = axisY + 40;
+    double axisY = 0;
+    const std::vector<Row> rows = layOut(scale, axisY);
+    const double legendY = axisY + 44;
     const double width = kLeft + kPlotWidth + kRight;
-    const double height = legendY + 50;
+    const double height = legendY + 100;
 
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + fmt(width) + "\" height=\"" + fmt(height) +
@@ -95,71 +351,15 @@ std::string TimelinePicture::render() const {
         "patternTransform=\"rotate(45)\"><rect width=\"3\" height=\"6\" fill=\"white\" "
         "fill-opacity=\"0.6\"/></pattern></defs>\n";
     out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    out += "<text x=\"" + fmt(kLeft) + "\" y=\"24\" font-size=\"15\">" + escape(title_) + "</text>\n";
-
-    for (std::size_t m = 0; m < mapLengths_.size(); ++m) {
-        const double y = kTop + static_cast<double>(m) * kRowHeight;
-        out += "<text x=\"10\" y=\"" + fmt(y + kBarHeight - 4) + "\">map " + std::to_string(m + 1) + "</text>\n";
-        out += "<rect class=\"map\" x=\"" + fmt(kLeft) + "\" y=\"" + fmt(y) + "\" width=\"" +
-               fmt(std::max(1.0, static_cast<double>(mapLengths_[m]) * scale)) + "\" height=\"" + fmt(kBarHeight) +
-               "\" fill=\"#eeeeee\"/>\n";
-    }
-
-    for (const Bar &b : bars_) {
-        const double y = kTop + static_cast<double>(b.map - 1) * kRowHeight;
-        const double x = kLeft + b.start * scale;
-        const double w = std::max(kMinBarWidth, (b.end - b.start) * scale);
-        out += "<rect class=\"event\" data-event=\"" + std::to_string(b.kind->number) + "\" data-map=\"" +
-               std::to_string(b.map) + "\" data-start=\"" + fmt(b.start) + "\" data-end=\"" + fmt(b.end) +
-               "\" data-forced=\"" + (b.forced ? "true" : "false") + "\" data-ended=\"" + phaseName(b.how) + "\" x=\"" +
-               fmt(x) + "\" y=\"" + fmt(y) + "\" width=\"" + fmt(w) + "\" height=\"" + fmt(kBarHeight) + "\" fill=\"" +
-               eventColour(b.kind->number) + "\"><title>" + escape(b.kind->name) + (b.forced ? " (forced)" : "") +
-               ", map " + std::to_string(b.map) + ", " + fmt(b.start) + " s to " + fmt(b.end) + " s" +
-               (b.how == Phase::Dropped ? ", dropped by the map change" : "") +
-               (b.how == Phase::Unfinished ? ", still running at the end" : "") + "</title></rect>\n";
-        if (b.how != Phase::End)
-            out += "<rect class=\"cut\" x=\"" + fmt(x) + "\" y=\"" + fmt(y) + "\" width=\"" + fmt(w) + "\" height=\"" +
-                   fmt(kBarHeight) + "\" fill=\"url(#dropped)\"/>\n";
-        if (b.forced)
-            out += "<path class=\"forced\" d=\"M " + fmt(x + w / 2) + ' ' + fmt(y - 1) +
-                   " l -5 -8 l 10 0 z\" "
-                   "fill=\"black\"/>\n";
-    }
-
-    // Time axis in minutes and seconds.
-    out += "<line x1=\"" + fmt(kLeft) + "\" y1=\"" + fmt(axisY) + "\" x2=\"" + fmt(kLeft + kPlotWidth) + "\" y2=\"" +
-           fmt(axisY) + "\" stroke=\"black\"/>\n";
-    const double step = tickStep(span);
-    for (double t = 0; t <= span + 1e-9; t += step) {
-        const double x = kLeft + t * scale;
-        out += "<line x1=\"" + fmt(x) + "\" y1=\"" + fmt(axisY) + "\" x2=\"" + fmt(x) + "\" y2=\"" + fmt(axisY + 5) +
-               "\" stroke=\"black\"/><text x=\"" + fmt(x) + "\" y=\"" + fmt(axisY + 18) + "\" text-anchor=\"middle\">" +
-               minutesSeconds(t) + "</text>\n";
-    }
-    out += "<text x=\"" + fmt(kLeft + kPlotWidth) + "\" y=\"" + fmt(axisY + 32) +
-           "\" text-anchor=\"end\">server time (min:s)</text>\n";
-
-    // Legend: every kind, then the markers.
-    double x = kLeft;
-    out += "<g class=\"legend\">\n";
-    for (const EventKind &k : qvsim::randomEvents()) {
-        out += "<rect x=\"" + fmt(x) + "\" y=\"" + fmt(legendY) + "\" width=\"12\" height=\"12\" fill=\"" +
-               eventColour(k.number) + "\"/><text x=\"" + fmt(x + 16) + "\" y=\"" + fmt(legendY + 11) + "\">" +
-               escape(k.name) + "</text>\n";
-        x += 130;
-    }
-    out += "<path d=\"M " + fmt(kLeft + 5) + ' ' + fmt(legendY + 34) +
-           " l -5 -8 l 10 0 z\" fill=\"black\"/>"
-           "<text x=\"" +
-           fmt(kLeft + 16) + "\" y=\"" + fmt(legendY + 34) + "\">forced by a client command</text>\n";
-    out += "<rect x=\"" + fmt(kLeft + 240) + "\" y=\"" + fmt(legendY + 23) +
-           "\" width=\"12\" height=\"12\" "
-           "fill=\"#888888\"/><rect x=\"" +
-           fmt(kLeft + 240) + "\" y=\"" + fmt(legendY + 23) +
-           "\" width=\"12\" height=\"12\" fill=\"url(#dropped)\"/><text x=\"" + fmt(kLeft + 256) + "\" y=\"" +
-           fmt(legendY + 34) + "\">cut short by a map change or the end of the run</text>\n";
-    out += "</g>\n</svg>\n";
-    return out;
+    out += text(kLeft, 24, "font-size=\"15\"", title_) + "\n";
+    out += drawAxis(axisY, span, scale);
+    put(out);
+    // One scale a variable over the whole run, so that the maps compare.
+    std::vector<Scale> scales;
+    for (const VariableHistory::Variable &v : variables_.variables()) scales.push_back(scaleOf(v));
+    for (const Row &row : rows)
+        put(drawBars(row, scale) + drawTracks(variables_, row.map, row.length, row.tracksTop, scale, scales));
+    put(drawLegend(legendY) + "</svg>\n");
 }
 
 bool TimelinePicture::create(const std::string &path, std::string &error) {
@@ -168,7 +368,10 @@ bool TimelinePicture::create(const std::string &path, std::string &error) {
     return false;
 }
 
-bool TimelinePicture::write(std::string &error) { return commitFile(file_, render(), error); }
+bool TimelinePicture::write(std::string &error) {
+    render([&](const std::string &part) { writePart(file_, part); });
+    return commitFile(file_, "", error);
+}
 
 void TimelinePicture::discard() { discardFile(file_); }
 

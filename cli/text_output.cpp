@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "describe.h"
+#include "message_text.h"
 #include "qvsim/sim_host.h"
 
 namespace qvcli {
@@ -22,21 +23,6 @@ std::string floatText(float v) {
     return buf;
 }
 
-// "1-12,16" from a sorted list.
-std::string ranges(const std::vector<int> &slots) {
-    if (slots.empty()) return "none";
-    std::string out;
-    for (std::size_t i = 0; i < slots.size();) {
-        std::size_t j = i;
-        while (j + 1 < slots.size() && slots[j + 1] == slots[j] + 1) ++j;
-        if (!out.empty()) out += ',';
-        out += std::to_string(slots[i]);
-        if (j > i) out += '-' + std::to_string(slots[j]);
-        i = j + 1;
-    }
-    return out;
-}
-
 std::string argvText(const std::vector<std::string> &argv) {
     std::string out;
     for (const std::string &a : argv) out += (out.empty() ? "" : " ") + qvsim::quoted(a);
@@ -45,41 +31,19 @@ std::string argvText(const std::vector<std::string> &argv) {
 
 }  // namespace
 
-std::string describeMessage(const qvsim::Message &m, const qvsim::Decoded &d) {
-    std::string out = *destinationName(m.dest) ? destinationName(m.dest) : "dest " + std::to_string(m.dest);
-    if (m.entity > 0) out += " to slot " + std::to_string(m.entity);
-    out += ' ' + d.kind;
-    const auto &fs = d.fields;
-    // Texts first: they say what a message is for.
-    for (const qvsim::Field &f : fs)
-        if (f.isText) out += ' ' + f.name + '=' + qvsim::quoted(f.text);
-    for (std::size_t i = 0; i < fs.size(); ++i) {
-        const qvsim::Field &f = fs[i];
-        if (f.isText) continue;
-        // r, g, b (with a shared suffix) read as one colour.
-        const std::string suffix = f.name.size() >= 1 ? f.name.substr(1) : "";
-        if (f.name[0] == 'r' && i + 2 < fs.size() && fs[i + 1].name == "g" + suffix && fs[i + 2].name == "b" + suffix) {
-            out += " colour" + suffix + "=(" + std::to_string(f.raw) + ',' + std::to_string(fs[i + 1].raw) + ',' +
-                   std::to_string(fs[i + 2].raw) + ')';
-            i += 2;
-            if (i + 1 < fs.size() && fs[i + 1].name == "a" + suffix) {
-                out += " alpha" + suffix + '=' + std::to_string(fs[i + 1].raw);
-                ++i;
-            }
-            continue;
-        }
-        out += ' ' + qvsim::describeField(f);
-    }
-    if (fs.empty() || !d.error.empty()) out += " hex=" + (d.hex.empty() ? std::string("-") : d.hex);
-    if (!d.error.empty()) out += " DECODE ERROR: " + d.error;
-    for (const std::string &e : m.errors) out += " FRAMING ERROR: " + e;
-    return out;
-}
-
 void TextOutput::line(const Stamp &s, const std::string &text) {
     char stamp[48];
     std::snprintf(stamp, sizeof stamp, "%3d %9.2f  ", s.map, static_cast<double>(s.time));
     out_ << stamp << text << '\n';
+}
+
+void TextOutput::flushPending() {
+    if (pendingInput_) {
+        const int at = pendingInput_->action.line;
+        line(pendingInput_->stamp, pendingInput_->what + (at > 0 ? "  [line " + std::to_string(at) + "]" : ""));
+        pendingInput_.reset();
+    }
+    if (folder_ && !folder_->empty()) line(folder_->stamp(), "  " + folder_->take());
 }
 
 void TextOutput::flushFolded() {
@@ -98,25 +62,26 @@ void TextOutput::flushFolded() {
 
 void TextOutput::runStart(const RunInfo &info) {
     if (quiet_) return;
+    folder_ = std::make_unique<EffectFolder>(info.options->tag);
     const Options &o = *info.options;
     out_ << "quorvex-sim " << QV_VERSION << ": module " << info.plugin << '\n';
-    out_ << "  " << o.maxClients << " slots: clients " << ranges(info.clients) << ", admins " << ranges(o.admins)
-         << ", non-clients " << ranges(o.nonClients) << "; seed " << o.seed << ", " << o.fps << " fps, " << info.maps
-         << (info.maps == 1 ? " map of " : " maps of ") << qvsim::shortNumber(o.mapMinutes) << " min; tag "
-         << qvsim::quoted(o.tag) << "; "
+    out_ << "  " << o.maxClients << " slots: clients " << slotRanges(info.clients) << ", admins "
+         << slotRanges(o.admins) << ", non-clients " << slotRanges(o.nonClients) << "; seed " << o.seed << ", " << o.fps
+         << " fps, " << info.maps << (info.maps == 1 ? " map of " : " maps of ") << qvsim::shortNumber(o.mapMinutes)
+         << " min; tag " << qvsim::quoted(o.tag) << "; "
          << (info.scenario.empty() ? std::string("default scenario") : "scenario " + info.scenario) << '\n';
     out_ << "map      time  what\n";
 }
 
 void TextOutput::mapStart(const Stamp &s) {
     if (quiet_) return;
-    flushFolded();
+    flushAll();
     line(s, "MAP " + std::to_string(s.map) + " starts (plgMapInit)");
 }
 
 void TextOutput::input(const Stamp &s, const Action &a) {
     if (quiet_) return;
-    flushFolded();
+    flushAll();
     std::string what = "> ";
     switch (a.verb) {
         case Verb::Say:
@@ -140,12 +105,18 @@ void TextOutput::input(const Stamp &s, const Action &a) {
             what += "slot " + std::to_string(a.slot) + (a.on ? " gets access" : " loses access");
             break;
     }
-    if (a.line > 0) what += "  [line " + std::to_string(a.line) + "]";
-    line(s, what);
+    pendingInput_ = PendingInput{s, a, what};
+}
+
+void TextOutput::actionDone(const Stamp &, const Action &, bool changed) {
+    if (quiet_ || !pendingInput_) return;
+    if (!changed) pendingInput_->what += " \u2014 no effect";
+    flushPending();
 }
 
 void TextOutput::event(const Stamp &s, const EventNote &n) {
     if (quiet_) return;
+    flushPending();
     if (n.phase == Phase::Hold) {
         if (pendingHold_) flushFolded();
         pendingHold_ = std::make_pair(s, n);
@@ -173,26 +144,34 @@ void TextOutput::event(const Stamp &s, const EventNote &n) {
     line(s, what);
 }
 
-void TextOutput::effect(const Stamp &s, const EffectNote &n) {
-    if (quiet_) return;
-    if (n.kind == qvsim::Effect::Cvar && pendingHold_ && n.cvar->name == pendingHold_->second.kind->heldVariable) {
-        const bool unchanged = n.cvar->value == n.previous;
-        if (unchanged && streak_) {
-            pendingHold_.reset();
-            ++folded_;
-            lastFolded_ = s;
-            return;
-        }
-        const auto hold = *pendingHold_;
+bool TextOutput::heldSet(const Stamp &s, const EffectNote &n) {
+    if (n.kind != qvsim::Effect::Cvar || !pendingHold_ || n.cvar->name != pendingHold_->second.kind->heldVariable)
+        return false;
+    const bool unchanged = n.cvar->value == n.previous;
+    if (unchanged && streak_) {
         pendingHold_.reset();
-        flushFolded();
-        line(hold.first, std::string("HOLD  ") + hold.second.kind->name);
-        line(s, "  cvar " + n.cvar->name + " = " + floatText(n.cvar->value) + " (was " + floatText(n.previous) + ")");
-        streak_ = true;
-        heldName_ = n.cvar->name;
+        ++folded_;
+        lastFolded_ = s;
+        return true;
+    }
+    const auto hold = *pendingHold_;
+    pendingHold_.reset();
+    flushFolded();
+    line(hold.first, std::string("HOLD  ") + hold.second.kind->name);
+    line(s, "  cvar " + n.cvar->name + " = " + floatText(n.cvar->value) + " (was " + floatText(n.previous) + ")");
+    streak_ = true;
+    heldName_ = n.cvar->name;
+    return true;
+}
+
+void TextOutput::effect(const Stamp &s, const EffectNote &n) {
+    if (quiet_ || heldSet(s, n)) return;
+    if (!verbose_ && EffectFolder::folds(n)) {
+        if (!folder_->joins(s, n)) flushAll();
+        folder_->add(s, n);
         return;
     }
-    flushFolded();
+    flushAll();
     switch (n.kind) {
         case qvsim::Effect::MessageSent:
             line(s, "  " + describeMessage(*n.message, *n.decoded));
@@ -218,7 +197,7 @@ void TextOutput::effect(const Stamp &s, const EffectNote &n) {
 
 void TextOutput::finish(const RunEnd &) {
     if (!quiet_) {
-        flushFolded();
+        flushAll();
         out_ << '\n';
     }
     out_ << summaryText(tally_);
