@@ -19,13 +19,21 @@
 
 namespace {
 
-constexpr int kExitFramingErrors = 1;
+constexpr int kExitBroken = 1;  // framing errors or broken invariants
 constexpr int kExitUsage = 2;
 
 int fail(const std::string &message, bool usage = false) {
     std::cerr << "quorvex-sim: " << message << '\n';
     if (usage) std::cerr << "Try 'quorvex-sim --help' for more information.\n";
     return kExitUsage;
+}
+
+// Each violation with where and when it happened.
+void reportViolations(const qvcli::RunResult &r) {
+    for (const qvsim::Violation &v : r.violations)
+        std::cerr << "quorvex-sim: invariant broken in map " << v.map << " at t=" << v.time << ": " << v.check << '\n';
+    if (r.violationCount > r.violations.size())
+        std::cerr << "quorvex-sim: " << r.violationCount - r.violations.size() << " more violations not shown\n";
 }
 
 // The module built next to this program.
@@ -84,10 +92,11 @@ int main(int argc, char **argv) {
         sinks.push_back(&jsonl);
     if (!opts.timeline.empty()) sinks.push_back(&picture);
 
-    const std::size_t framing = runSimulation(opts, scenario, maps, module, sinks);
+    const RunResult result = runSimulation(opts, scenario, maps, module, sinks);
     std::cout.flush();
     if (!std::cout) return fail("cannot write the output");
-    if (framing != 0) return kExitFramingErrors;
+    reportViolations(result);
+    if (result.framingErrors != 0 || result.violationCount != 0) return kExitBroken;
     if (!opts.timeline.empty() && !picture.write(error)) return fail(error);
     return 0;
 }
