@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "qvsim/module.h"
+#include "qvsim/population.h"
 #include "qvsim/sim_host.h"
 
 namespace qvbench {
@@ -20,8 +21,7 @@ struct World {
     explicit World(int players) : host(players, 1) {
         host.install();
         if (!mod.load(QV_MODULE_PATH)) throw std::runtime_error(mod.error());
-        for (int n = 1; n <= players; ++n) host.setSlot(n, qvsim::SlotKind::Client);
-        host.setAccess(kAdmin, true);
+        qvsim::populate(host, qvsim::Population{qvsim::firstSlots(players), {}, {kAdmin}});
         mod.giveFuncs(host.table());
     }
 

@@ -5,7 +5,7 @@
 namespace qvcli {
 
 constexpr int kExitOk = 0;
-constexpr int kExitFramingErrors = 1;
+constexpr int kExitBroken = 1;  // framing errors or broken invariants
 constexpr int kExitUsage = 2;
 
 struct ExitStatusRow {
@@ -14,8 +14,10 @@ struct ExitStatusRow {
 };
 
 inline constexpr ExitStatusRow kExitStatuses[] = {
-    {"0", "the run finished and the module framed every message soundly"},
-    {"1", "the run finished but found framing errors"},
+    {"0", "the run finished, the module framed every message soundly and the invariant checker found nothing"},
+    {"1",
+     "the run finished but found framing errors or broken invariants; each broken invariant is named on stderr, "
+     "with its map and time"},
     {"2",
      "bad usage or option value; a scenario that cannot be read or is bad; a module that cannot be loaded; a "
      "--timeline path that is not a regular .svg file or is the scenario or the module; or output or a picture that "

@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "describe.h"
 #include "message_text.h"
-#include "qvsim/invariants.h"
+#include "qvsim/event_kinds.h"
 
 namespace qvcli {
 

@@ -28,6 +28,14 @@ int fail(const std::string &message, bool usage = false) {
     return kExitUsage;
 }
 
+// Each violation with where and when it happened.
+void reportViolations(const RunResult &r) {
+    for (const qvsim::Violation &v : r.violations)
+        std::cerr << "quorvex-sim: invariant broken in map " << v.map << " at t=" << v.time << ": " << v.check << '\n';
+    if (r.violationCount > r.violations.size())
+        std::cerr << "quorvex-sim: " << r.violationCount - r.violations.size() << " more violations not shown\n";
+}
+
 // The module built next to this program.
 std::string defaultPlugin() { return programDirectory() + QV_MODULE_FILE; }
 
@@ -109,11 +117,12 @@ int main(int argc, char **argv) {
         sinks.push_back(&jsonl);
     if (!opts.timeline.empty()) sinks.push_back(&picture);
 
-    const std::size_t framing =
+    const RunResult result =
         runSimulation(opts, scenario, maps, module, sinks, [&](int map, float time) { progress.at(map, time); });
     std::cout.flush();
     if (!std::cout) return fail("cannot write the output");
-    if (framing != 0) return kExitFramingErrors;
+    reportViolations(result);
+    if (result.framingErrors != 0 || result.violationCount != 0) return kExitBroken;
     if (!opts.timeline.empty() && !picture.write(error)) return fail(error);
     return kExitOk;
 }

@@ -1,6 +1,7 @@
 // message_text.cpp: renders decoded messages and slot lists as text for the readable views.
 #include "message_text.h"
 
+#include "describe.h"
 #include "sink.h"
 
 namespace qvcli {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "qvsim/decode.h"
+#include "qvsim/invariants.h"
+#include "qvsim/population.h"
 
 namespace qvcli {
 
@@ -20,12 +22,36 @@ long long frameFor(double t, int fps) {
 
 float frameTime(long long frame, int fps) { return static_cast<float>(static_cast<double>(frame) / fps); }
 
+// What the checker expects of each entry point.
+qvsim::InvariantChecker::Call checkedAs(CallKind kind) {
+    using Call = qvsim::InvariantChecker::Call;
+    static const Call calls[] = {Call::Quiet, Call::Quiet,   Call::MapStart, Call::Frame,
+                                 Call::Quiet, Call::Command, Call::None};
+    return calls[static_cast<int>(kind)];
+}
+
+EventNote noteOf(const qvsim::RunningEvent &e, Phase phase, bool silent = false) {
+    return EventNote{&qvsim::eventKinds[static_cast<std::size_t>(e.event)], phase, e.forced, e.startTime, silent};
+}
+
+EventNote noteOf(const qvsim::EventStep &s) {
+    static const Phase phases[] = {Phase::Start, Phase::Hold, Phase::End};
+    return noteOf(s.of, phases[s.kind], s.silent);
+}
+
+template <typename... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
+
 class Runner {
 public:
     Runner(const Options &opts, qvsim::Module &module, const std::vector<Sink *> &sinks)
         : opts_(opts), module_(module), sinks_(sinks), host_(opts.maxClients, opts.seed) {}
 
-    std::size_t run(const Scenario &scenario, int maps, const FrameWatch &watch);
+    RunResult run(const Scenario &scenario, int maps, const FrameWatch &watch);
 
 private:
     void setUpSlots();
@@ -35,6 +61,7 @@ private:
     bool apply(const Action &a);
     // Runs one entry point and reports what it did; returns the number of effects.
     std::size_t call(CallKind kind, const std::function<void()> &fn);
+    void effect(const qvsim::Effect &e);
     // The host's records, once the sinks have seen them, are counted and
     // dropped, so memory stays flat however long the run.
     void forgetRecords();
@@ -46,7 +73,7 @@ private:
     qvsim::Module &module_;
     const std::vector<Sink *> &sinks_;
     qvsim::SimHost host_;
-    EventTracker tracker_;
+    qvsim::InvariantChecker check_{host_};  // the one reader of events
     Stamp stamp_;
     std::vector<qvsim::Effect> pending_;
     std::map<std::string, float> known_;  // variable values as last set by anyone
@@ -55,9 +82,7 @@ private:
 };
 
 void Runner::setUpSlots() {
-    for (int n : opts_.nonClients) host_.setSlot(n, qvsim::SlotKind::NonClient);
-    for (int n : clientSlots(opts_)) host_.setSlot(n, qvsim::SlotKind::Client);
-    for (int n : opts_.admins) host_.setAccess(n, true);
+    qvsim::populate(host_, qvsim::Population{clientSlots(opts_), opts_.nonClients, opts_.admins});
 }
 
 std::size_t Runner::connectClient(int slot) {
@@ -115,61 +140,19 @@ void Runner::forgetRecords() {
     host_.clearRecords();
 }
 
+// The call's effects go out in order, each event step before the effect
+// where its action begins.
 std::size_t Runner::call(CallKind kind, const std::function<void()> &fn) {
     pending_.clear();
     stamp_.call = kind;
-    fn();
-
-    std::vector<qvsim::Decoded> decoded(pending_.size());
-    std::vector<Observed> observed(pending_.size());
+    check_.call(checkedAs(kind), fn);
+    const std::vector<qvsim::EventStep> &steps = check_.steps();
+    std::size_t next = 0;
     for (std::size_t i = 0; i < pending_.size(); ++i) {
-        const qvsim::Effect &e = pending_[i];
-        if (e.kind == qvsim::Effect::MessageSent) {
-            decoded[i] = qvsim::decode(host_.messages()[e.index], host_);
-            if (!decoded[i].error.empty()) ++undecodable_;
-            if (decoded[i].kind == "TE_TEXTMESSAGE")
-                for (const qvsim::Field &f : decoded[i].fields)
-                    if (f.isText) observed[i].announcement = f.text;
-        } else if (e.kind == qvsim::Effect::Cvar) {
-            observed[i].cvar = host_.cvarSets()[e.index].name;
-        }
+        for (; next < steps.size() && steps[next].at <= i; ++next) report(noteOf(steps[next]));
+        effect(pending_[i]);
     }
-
-    for (const Item &item : tracker_.call(kind, host_.time(), observed)) {
-        if (item.note) {
-            report(*item.note);
-            continue;
-        }
-        const qvsim::Effect &e = pending_[item.effect];
-        EffectNote n;
-        n.kind = e.kind;
-        switch (e.kind) {
-            case qvsim::Effect::MessageSent:
-                n.message = &host_.messages()[e.index];
-                n.decoded = &decoded[item.effect];
-                break;
-            case qvsim::Effect::Chat:
-                n.chat = &host_.chat()[e.index];
-                break;
-            case qvsim::Effect::Item:
-                n.item = &host_.items()[e.index];
-                break;
-            case qvsim::Effect::Command:
-                n.command = &host_.commands()[e.index];
-                break;
-            case qvsim::Effect::Cvar: {
-                n.cvar = &host_.cvarSets()[e.index];
-                auto it = known_.find(n.cvar->name);
-                n.previous = it == known_.end() ? 0.0f : it->second;
-                known_[n.cvar->name] = n.cvar->value;
-                break;
-            }
-            case qvsim::Effect::Framing:
-                n.framing = &host_.framingErrors()[e.index];
-                break;
-        }
-        for (Sink *s : sinks_) s->effect(stamp_, n);
-    }
+    for (; next < steps.size(); ++next) report(noteOf(steps[next]));
     const std::size_t effects = pending_.size();
     pending_.clear();
     // Most frames record nothing; clearing only after those that did keeps the frame loop fast.
@@ -178,13 +161,36 @@ std::size_t Runner::call(CallKind kind, const std::function<void()> &fn) {
     return effects;
 }
 
-std::size_t Runner::run(const Scenario &scenario, int maps, const FrameWatch &watch) {
+void Runner::effect(const qvsim::Effect &e) {
+    EffectNote n;
+    n.kind = e.kind;
+    qvsim::Decoded decoded;
+    host_.visit(
+        e, Overloaded{[&](const qvsim::Message &m) {
+                          decoded = qvsim::decode(m, host_);
+                          if (!decoded.error.empty()) ++undecodable_;
+                          n.message = &m;
+                          n.decoded = &decoded;
+                      },
+                      [&](const qvsim::ChatLine &c) { n.chat = &c; }, [&](const qvsim::ItemGiven &i) { n.item = &i; },
+                      [&](const qvsim::ConsoleCommand &c) { n.command = &c; },
+                      [&](const qvsim::CvarSet &c) {
+                          n.cvar = &c;
+                          auto it = known_.find(c.name);
+                          n.previous = it == known_.end() ? 0.0f : it->second;
+                          known_[c.name] = c.value;
+                      },
+                      [&](const qvsim::FramingError &f) { n.framing = &f; }});
+    for (Sink *s : sinks_) s->effect(stamp_, n);
+}
+
+RunResult Runner::run(const Scenario &scenario, int maps, const FrameWatch &watch) {
     host_.install();
     host_.setTag(opts_.tag);
     for (const auto &[name, value] : opts_.cvars) host_.setCvar(name, value);
     known_ = host_.cvars();
     setUpSlots();
-    host_.setListener([this](const qvsim::Effect &e) { pending_.push_back(e); });
+    const int listener = host_.addListener([this](const qvsim::Effect &e) { pending_.push_back(e); });
 
     RunInfo info;
     info.options = &opts_;
@@ -238,11 +244,8 @@ std::size_t Runner::run(const Scenario &scenario, int maps, const FrameWatch &wa
         end.mapLengths.push_back(last);
         stamp_.time = last;
         stamp_.call = CallKind::None;
-        if (map < maps) {
-            if (auto n = tracker_.mapChange()) report(*n);
-        } else if (auto n = tracker_.finish()) {
-            report(*n);
-        }
+        // A map change drops the running event without its end action.
+        if (auto running = check_.running()) report(noteOf(*running, map < maps ? Phase::Dropped : Phase::Unfinished));
     }
 
     end.cvars = host_.cvars();
@@ -250,14 +253,14 @@ std::size_t Runner::run(const Scenario &scenario, int maps, const FrameWatch &wa
     end.framingErrors = framingFaults_ + undecodable_;
     end.strayCalls = strayCalls_;
     for (Sink *s : sinks_) s->finish(end);
-    host_.setListener(nullptr);
-    return end.framingErrors;
+    host_.removeListener(listener);
+    return RunResult{end.framingErrors, check_.violationCount(), check_.violations()};
 }
 
 }  // namespace
 
-std::size_t runSimulation(const Options &opts, const Scenario &scenario, int maps, qvsim::Module &module,
-                          const std::vector<Sink *> &sinks, const FrameWatch &watch) {
+RunResult runSimulation(const Options &opts, const Scenario &scenario, int maps, qvsim::Module &module,
+                        const std::vector<Sink *> &sinks, const FrameWatch &watch) {
     Runner runner(opts, module, sinks);
     return runner.run(scenario, maps, watch);
 }

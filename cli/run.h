@@ -3,22 +3,33 @@
 #define QVCLI_RUN_H
 
 #include <functional>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "options.h"
+#include "qvsim/invariants.h"
 #include "qvsim/module.h"
 #include "scenario.h"
 #include "sink.h"
 
 namespace qvcli {
 
+// What went wrong in a run: framing errors, and the invariant checker's
+// violations (the first ones, and how many there were).
+struct RunResult {
+    std::size_t framingErrors = 0;
+    std::uint64_t violationCount = 0;
+    std::vector<qvsim::Violation> violations;
+};
+
 // Plays `maps` maps of the checked options and scenario on `module`
-// (loaded, not yet handed a table), reporting to every sink in order.
-// Returns the number of framing errors found.  `watch`, if set, is told
-// the map and server time every few hundred frames.
+// (loaded, not yet handed a table) under the invariant checker, reporting
+// to every sink in order.  `watch`, if set, is told the map and server time
+// every few hundred frames.
 using FrameWatch = std::function<void(int map, float time)>;
-std::size_t runSimulation(const Options &opts, const Scenario &scenario, int maps, qvsim::Module &module,
-                          const std::vector<Sink *> &sinks, const FrameWatch &watch = {});
+RunResult runSimulation(const Options &opts, const Scenario &scenario, int maps, qvsim::Module &module,
+                        const std::vector<Sink *> &sinks, const FrameWatch &watch = {});
 
 }  // namespace qvcli
 

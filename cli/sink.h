@@ -7,14 +7,45 @@
 #include <string>
 #include <vector>
 
-#include "inference.h"
+#include "host_abi.h"
 #include "options.h"
 #include "qvsim/decode.h"
+#include "qvsim/event_kinds.h"
 #include "qvsim/sim_host.h"
 #include "qvsim/wire.h"
 #include "scenario.h"
 
 namespace qvcli {
+
+using qvsim::EventKind;
+
+enum class Phase { Start, Hold, End, Dropped, Unfinished };
+inline const char *phaseName(Phase p) {
+    static const char *const names[] = {"start", "hold", "end", "dropped", "unfinished"};
+    return names[static_cast<int>(p)];
+}
+
+// An event's step as the invariant checker read it.
+struct EventNote {
+    const EventKind *kind = nullptr;
+    Phase phase = Phase::Start;
+    bool forced = false;  // started inside a client command
+    float startTime = 0;  // of the event this note belongs to
+    bool silent = false;  // an end with no announcement
+};
+
+// None: between entry points (a scenario action that calls none, a map change).
+enum class CallKind { GiveFuncs, GameDLLInit, MapInit, Think, Connect, Command, None };
+inline const char *callName(CallKind c) {
+    static const char *const names[] = {QV_EXPORT_DFGiveFuncs,
+                                        QV_EXPORT_GameDLLInit,
+                                        QV_EXPORT_MapInit,
+                                        QV_EXPORT_Think,
+                                        QV_EXPORT_ClientConnect,
+                                        QV_EXPORT_ClientCommand,
+                                        "none"};
+    return names[static_cast<int>(c)];
+}
 
 // The engine's name of a message destination, "" if it has none.
 inline const char *destinationName(int dest) {

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
+#include "describe.h"
 #include "message_text.h"
-#include "qvsim/decode.h"
 #include "qvsim/sim_host.h"
 
 namespace qvcli {

@@ -1,8 +1,8 @@
 # I386Runner.cmake: whether the i386 build runs its own programs natively or through qemu-i386.
 #
-# QV_I386_RUN picks the way: native, qemu, or auto (empty too): native when
-# this kernel runs 32-bit x86 programs, else qemu.  The choice is made afresh
-# at every configure and lands in CMAKE_CROSSCOMPILING_EMULATOR, which every
+# QV_I386_RUN picks the way: native, qemu, or auto (empty too), as
+# tools/i386-mode.sh decides it.  The choice is made afresh at every
+# configure and lands in CMAKE_CROSSCOMPILING_EMULATOR, which every
 # test command of a target, the GoogleTest discovery and the end-to-end
 # tests' QV_SIM_RUNNER take from here; a value left in the cache by an
 # earlier configure is dropped, so switching ways needs no fresh build tree.
@@ -10,28 +10,14 @@ set(QV_I386_RUN "" CACHE STRING "How the i386 suite runs: native, qemu or auto (
 set_property(CACHE QV_I386_RUN PROPERTY STRINGS auto native qemu)
 
 set(qvProbe ${PROJECT_SOURCE_DIR}/tools/runs-i386.sh)
-execute_process(COMMAND sh ${qvProbe} RESULT_VARIABLE qvKernelRunsI386)
-
-set(qvWay "${QV_I386_RUN}")
-if(qvWay STREQUAL "" OR qvWay STREQUAL "auto")
-    if(qvKernelRunsI386 EQUAL 0)
-        set(qvWay native)
-        set(qvWhy "this kernel runs 32-bit x86 programs")
-    else()
-        set(qvWay qemu)
-        set(qvWhy "this kernel cannot run 32-bit x86 programs")
-    endif()
-elseif(qvWay STREQUAL "native")
-    if(NOT qvKernelRunsI386 EQUAL 0)
-        message(FATAL_ERROR "QV_I386_RUN=native, but this kernel cannot run 32-bit x86 programs "
-            "(${qvProbe} fails). Use QV_I386_RUN=qemu or auto.")
-    endif()
-    set(qvWhy "forced by QV_I386_RUN=native")
-elseif(qvWay STREQUAL "qemu")
-    set(qvWhy "forced by QV_I386_RUN=qemu")
-else()
-    message(FATAL_ERROR "QV_I386_RUN is '${QV_I386_RUN}': it must be native, qemu or auto")
+execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/tools/i386-mode.sh --reason "${QV_I386_RUN}"
+    RESULT_VARIABLE qvModeFailed OUTPUT_VARIABLE qvMode ERROR_VARIABLE qvModeError
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
+if(qvModeFailed)
+    message(FATAL_ERROR "${qvModeError}")
 endif()
+string(REGEX REPLACE ":.*" "" qvWay "${qvMode}")
+string(REGEX REPLACE "^[a-z]+: " "" qvWhy "${qvMode}")
 
 unset(CMAKE_CROSSCOMPILING_EMULATOR CACHE)
 set(CMAKE_CROSSCOMPILING_EMULATOR "")

@@ -104,10 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 s.mapStart();
                 break;
             case 4: {
-                static const qvsim::SlotKind kinds[] = {qvsim::SlotKind::Empty, qvsim::SlotKind::Client,
-                                                        qvsim::SlotKind::NonClient};
                 const int slot = 1 + in.u8() % 16;
-                s.host.setSlot(slot, kinds[in.u8() % 3]);
+                s.host.setSlot(slot, qvfuzz::slotKind(in.u8()));
                 break;
             }
         }

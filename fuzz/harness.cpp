@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "qvsim/population.h"
+
 namespace qvfuzz {
 
 namespace {
@@ -21,35 +23,25 @@ qvsim::Module &loadedModule() {
 
 Session::Session() : mod(loadedModule()) {
     host.install();
-    for (int n = 1; n <= 16; ++n) host.setSlot(n, n <= 12 ? qvsim::SlotKind::Client : qvsim::SlotKind::Empty);
-    host.setSlot(16, qvsim::SlotKind::NonClient);
-    host.setAccess(1, true);
+    qvsim::populate(host, qvsim::mixedServer());
     mod.giveFuncs(host.table());
     mapStart();
 }
 
 Session::~Session() { mod.giveFuncs(nullptr); }
 
-void Session::mapStart() {
-    check.begin(qvsim::InvariantChecker::Call::MapStart);
-    mod.mapInit();
-    check.end();
-}
+void Session::mapStart() { check.call(qvsim::InvariantChecker::Call::MapStart, mod.mapInit); }
 
 void Session::frame() {
     if (spent()) return;
     ++frames_;
-    check.begin(qvsim::InvariantChecker::Call::Frame);
-    mod.think();
-    check.end();
+    check.call(qvsim::InvariantChecker::Call::Frame, mod.think);
     // Records are only for the checker, which is done with them.
     if (host.effects().size() > 4096) host.clearRecords();
 }
 
 void Session::command(int n) {
-    check.begin(qvsim::InvariantChecker::Call::Command);
-    mod.clientCommand(host.entity(n));
-    check.end();
+    check.call(qvsim::InvariantChecker::Call::Command, [&] { mod.clientCommand(host.entity(n)); });
 }
 
 bool Session::spent() const {
@@ -72,7 +64,7 @@ void Session::finish() {
     }
     if (check.ok()) return;
     std::fprintf(stderr, "fuzz: %llu invariant violations:\n", static_cast<unsigned long long>(check.violationCount()));
-    for (const std::string &v : check.violations()) std::fprintf(stderr, "  %s\n", v.c_str());
+    for (const qvsim::Violation &v : check.violations()) std::fprintf(stderr, "  %s\n", v.text().c_str());
     std::abort();
 }
 

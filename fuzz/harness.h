@@ -61,6 +61,13 @@ private:
     std::size_t n_;
 };
 
+// What an input byte puts in a player slot: empty, a client or another entity.
+inline qvsim::SlotKind slotKind(std::uint8_t pick) {
+    static const qvsim::SlotKind kinds[] = {qvsim::SlotKind::Empty, qvsim::SlotKind::Client,
+                                            qvsim::SlotKind::NonClient};
+    return kinds[pick % 3];
+}
+
 // One input's world: a fresh host with twelve clients, an empty stretch and
 // a non-client in slot 16, the admin in slot 1, the checker watching, and
 // the module handed this host's table and started on a map at time 0.

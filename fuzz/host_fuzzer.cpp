@@ -23,8 +23,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     static const int hostileCounts[] = {0, -1, INT_MIN, 1, 16, 32, 64, 255, 256};
-    static const qvsim::SlotKind kinds[] = {qvsim::SlotKind::Empty, qvsim::SlotKind::Client,
-                                            qvsim::SlotKind::NonClient};
 
     qvfuzz::Session s;
     qvfuzz::Reader in(data, size);
@@ -73,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             }
             case 7: {
                 const int slot = 1 + in.u8();
-                s.host.setSlot(slot, kinds[in.u8() % 3]);
+                s.host.setSlot(slot, qvfuzz::slotKind(in.u8()));
                 break;
             }
             case 8: {

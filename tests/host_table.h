@@ -13,6 +13,10 @@ struct Functions {
 #undef HOSTTABLE_MEMBER
 };
 
+// The data slots of a table.
+inline float Time(void *const *table) { return *static_cast<float *>(table[SLOT_pTime]); }
+inline int MaxClients(void *const *table) { return *static_cast<int *>(table[SLOT_pMaxClients]); }
+
 // The function slots of a table, typed.
 inline Functions Read(void *const *table) {
     Functions f;

@@ -15,12 +15,13 @@ core="cmake ninja-build g++ binutils"
 test="clang-format googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libxml2-utils"
 # The 32-bit module and suite, the Windows DLLs and the release archives.
 cross="g++-multilib g++-mingw-w64-i686 g++-mingw-w64-x86-64 zip unzip"
-# qemu-i386 runs the i386 suite where this kernel runs no 32-bit x86 programs,
-# or where QV_I386_RUN=qemu asks for it; elsewhere the group is empty.
+# qemu-i386 runs the i386 suite where tools/i386-mode.sh says qemu; elsewhere
+# the group is empty.
 qemu="qemu-user"
 # Wine runs the Windows DLLs: wine64 for the x86-64 one and /usr/bin/wine
-# (package wine) always; the 32-bit loader only where this kernel runs 32-bit
-# programs (elsewhere /usr/bin/wine would pick it and fail to exec it).
+# (package wine) always; the 32-bit loader only where tools/i386-mode.sh says
+# native (elsewhere /usr/bin/wine would pick it and fail to exec it, and the
+# x86 Windows suite does not run).
 wine="wine wine64"
 wine32="wine32:i386"
 # libFuzzer and its sanitizer runtimes.
@@ -28,9 +29,10 @@ fuzz="clang-14 libclang-rt-14-dev llvm-14"
 # Instruction counts.
 bench="valgrind"
 
-runs_i386() { sh "$here/runs-i386.sh"; }
-
 [ $# -gt 0 ] || set -- core test cross qemu wine fuzz bench
+# native or qemu, worked out only when a group depends on it.
+i386_mode=""
+case " $* " in *" qemu "* | *" wine "*) i386_mode=$(sh "$here/i386-mode.sh") ;; esac
 packages=""
 for group in "$@"; do
     case $group in
@@ -38,10 +40,10 @@ for group in "$@"; do
     test) packages="$packages $test" ;;
     cross) packages="$packages $cross" ;;
     qemu)
-        if [ "${QV_I386_RUN:-auto}" = qemu ] || ! runs_i386; then packages="$packages $qemu"; fi ;;
+        [ "$i386_mode" = native ] || packages="$packages $qemu" ;;
     wine)
         packages="$packages $wine"
-        if runs_i386; then packages="$packages $wine32"; fi ;;
+        [ "$i386_mode" = qemu ] || packages="$packages $wine32" ;;
     fuzz) packages="$packages $fuzz" ;;
     bench) packages="$packages $bench" ;;
     *) echo "ensure-deps: unknown group '$group' (core, test, cross, qemu, wine, fuzz, bench)" >&2; exit 2 ;;

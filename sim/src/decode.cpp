@@ -1,8 +1,9 @@
-// decode.cpp: recorded messages read back into client-scaled fields, and their one-line description.
+// decode.cpp: recorded messages read back into client-scaled fields.
 #include "qvsim/decode.h"
 
-#include <cstdio>
 #include <string>
+
+#include "qvsim/wire.h"
 
 namespace qvsim {
 
@@ -18,6 +19,9 @@ struct FieldLayout {
     const char *unit;
     bool onlyIfEffect2;  // the text message's fxtime
 };
+
+// The text message's write-out effect, the one that carries an effect time.
+constexpr long kWriteOutEffect = 2;
 
 struct Layout {
     const char *kind;
@@ -97,7 +101,7 @@ std::size_t wireBytes(Wire w) { return w == Wire::Byte ? 1 : 2; }
 void readLayout(const Layout &layout, const std::vector<std::uint8_t> &p, std::size_t pos, Decoded &d) {
     long effect = -1;
     for (const FieldLayout &field : layout.fields) {
-        if (field.onlyIfEffect2 && effect != 2) continue;
+        if (field.onlyIfEffect2 && effect != kWriteOutEffect) continue;
         Field f;
         f.name = field.name;
         f.unit = field.unit;
@@ -133,7 +137,7 @@ void readLayout(const Layout &layout, const std::vector<std::uint8_t> &p, std::s
     if (pos != p.size()) d.error = "over-long: " + std::to_string(p.size() - pos) + " bytes past the last field";
 }
 
-const Layout *layoutFor(const Message &m, const SimHost &host, Decoded &d, std::size_t &start) {
+const Layout *layoutFor(const Message &m, const Registries &registries, Decoded &d, std::size_t &start) {
     start = 0;
     if (m.type == wire::SVC_TEMPENTITY) {
         d.kind = "SVC_TEMPENTITY";
@@ -146,7 +150,7 @@ const Layout *layoutFor(const Message &m, const SimHost &host, Decoded &d, std::
             if (t.id == m.payload[0]) return t.layout;
         return nullptr;
     }
-    if (auto name = host.userMsgName(m.type)) {
+    if (auto name = registries.userMsgName(m.type)) {
         d.kind = "user:" + *name;
         for (const UserLayout &u : userLayouts)
             if (*name == u.name) return u.layout;
@@ -169,61 +173,21 @@ std::string toHex(const std::vector<std::uint8_t> &bytes) {
     return out;
 }
 
-Decoded decode(const Message &m, const SimHost &host) {
+const Field *Decoded::field(const std::string &name) const {
+    for (const Field &f : fields)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+Decoded decode(const Message &m, const Registries &registries) {
     Decoded d;
     d.hex = toHex(m.payload);
     std::size_t start = 0;
-    if (const Layout *layout = layoutFor(m, host, d, start)) {
+    if (const Layout *layout = layoutFor(m, registries, d, start)) {
         d.kind = layout->kind;
         readLayout(*layout, m.payload, start, d);
     }
     return d;
-}
-
-std::string quoted(const std::string &text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c < 0x20 || c >= 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
-std::string shortNumber(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.4f", v);
-    std::string s = buf;
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
-    return s;
-}
-
-std::string describeField(const Field &f) {
-    if (f.isText) return f.name + '=' + quoted(f.text);
-    std::string s = f.name + '=' + std::to_string(f.raw);
-    if (f.unit.empty() && f.value == static_cast<double>(f.raw)) return s;
-    s += " (" + shortNumber(f.value);
-    if (!f.unit.empty()) s += ' ' + f.unit;
-    return s + ')';
-}
-
-std::string describe(const Decoded &d) {
-    std::string line = d.kind;
-    for (const Field &f : d.fields) line += ' ' + describeField(f);
-    if (d.fields.empty() || !d.error.empty()) line += " hex=" + (d.hex.empty() ? std::string("-") : d.hex);
-    if (!d.error.empty()) line += " error=\"" + d.error + '"';
-    return line;
 }
 
 }  // namespace qvsim

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "qvsim/sim_host.h"
+#include "qvsim/wire.h"
 
 namespace qvsim {
 
@@ -10,9 +11,7 @@ void SimHost::onMessageBegin(int dest, int type, const float *origin, EntityHand
     if (nested) {
         // The engine dies here, so the open message never leaves.
         open_->errors.push_back("never ended: MessageBegin came before its MessageEnd");
-        messages_.push_back(std::move(*open_));
-        open_.reset();
-        record(Effect::MessageSent, messages_.size() - 1);
+        send();
     }
 
     Message m;
@@ -80,12 +79,16 @@ void SimHost::onMessageEnd() {
         m.errors.push_back("payload of " + std::to_string(size) + " bytes is over the " +
                            std::to_string(wire::MAX_MSG_PAYLOAD) + "-byte limit");
     if (auto name = userMsgName(m.type)) {
-        const int registered = userMsgs_.at(*name).size;
+        const int registered = userMsgs().at(*name).size;
         if (registered >= 0 && static_cast<std::size_t>(registered) != size)
             m.errors.push_back("user message " + *name + " carries " + std::to_string(size) +
                                " bytes but was registered with " + std::to_string(registered));
     }
-    messages_.push_back(std::move(m));
+    send();
+}
+
+void SimHost::send() {
+    messages_.push_back(std::move(*open_));
     open_.reset();
     record(Effect::MessageSent, messages_.size() - 1);
 }

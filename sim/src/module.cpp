@@ -56,42 +56,26 @@ bool Module::load(const std::string &path) {
     }
     loadedFrom_ = file;
 
-    struct Export {
-        const char *name;
-        bool found;
-    };
-    giveFuncs = resolve<PlgGiveFuncsFn>(handle_, QV_EXPORT_DFGiveFuncs);
-    gameDLLInit = resolve<PlgGameDLLInitFn>(handle_, QV_EXPORT_GameDLLInit);
-    mapInit = resolve<PlgMapInitFn>(handle_, QV_EXPORT_MapInit);
-    think = resolve<PlgThinkFn>(handle_, QV_EXPORT_Think);
-    clientConnect = resolve<PlgClientConnectFn>(handle_, QV_EXPORT_ClientConnect);
-    clientCommand = resolve<PlgClientCommandFn>(handle_, QV_EXPORT_ClientCommand);
-    const Export exports[] = {
-        {QV_EXPORT_DFGiveFuncs, giveFuncs != nullptr},
-        {QV_EXPORT_GameDLLInit, gameDLLInit != nullptr},
-        {QV_EXPORT_MapInit, mapInit != nullptr},
-        {QV_EXPORT_Think, think != nullptr},
-        {QV_EXPORT_ClientConnect, clientConnect != nullptr},
-        {QV_EXPORT_ClientCommand, clientCommand != nullptr},
-    };
-    for (const Export &e : exports) {
-        if (!e.found) {
-            std::string missing = "module " + path + " has no export " + e.name;
-            unload();
-            error_ = std::move(missing);
-            return false;
-        }
+    // Every export is looked up; the first one missing, in the list's order, is named.
+    const char *missing = nullptr;
+#define QVSIM_RESOLVE(member, type, name)  \
+    member = resolve<type>(handle_, name); \
+    if (member == nullptr && missing == nullptr) missing = name;
+    QVSIM_MODULE_EXPORTS(QVSIM_RESOLVE)
+#undef QVSIM_RESOLVE
+    if (missing != nullptr) {
+        std::string why = "module " + path + " has no export " + missing;
+        unload();
+        error_ = std::move(why);
+        return false;
     }
     return true;
 }
 
 void Module::unload() {
-    giveFuncs = nullptr;
-    gameDLLInit = nullptr;
-    mapInit = nullptr;
-    think = nullptr;
-    clientConnect = nullptr;
-    clientCommand = nullptr;
+#define QVSIM_FORGET(member, type, name) member = nullptr;
+    QVSIM_MODULE_EXPORTS(QVSIM_FORGET)
+#undef QVSIM_FORGET
     if (handle_ != nullptr) sysload::close(handle_);
     handle_ = nullptr;
     if (!copy_.empty()) removeFile(copy_);

@@ -281,12 +281,24 @@ TEST_F(Cli, TimelineThatCannotBeCreatedFailsBeforeTheRun) {
     EXPECT_TRUE(fs::is_empty(dir / "a-directory"));
 }
 
+// The checker runs on every run: a broken promise with sound framing still
+// fails the run, and says where, when and which check.
+TEST_F(Cli, ABrokenInvariantExitsOneNamingMapTimeAndCheck) {
+    const Result r = sim({"--plugin", QV_FIXTURE_BROKEN, "--map-minutes", "1", "--maps", "2", "-q"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "quorvex-sim: invariant broken in map 1 at t=0.01: server variable sv_gravity set with no event\n");
+}
+
 TEST_F(Cli, FramingErrorsExitOneAndKeepTheOldPicture) {
     write("old.svg", "old picture");
     const Result r = sim({"--plugin", QV_FIXTURE_FRAMING, "--map-minutes", "1", "--timeline", "old.svg"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.out.find("FRAMING ERROR: WriteByte with no message open"), std::string::npos);
     EXPECT_NE(r.out.find("  framing errors: 1\n"), std::string::npos);
+    EXPECT_NE(r.err.find("quorvex-sim: invariant broken in map 1 at t=0: framing: WriteByte with no message open\n"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(slurp(dir / "old.svg"), "old picture");
     EXPECT_EQ(files(), std::set<std::string>{"old.svg"});  // the temporary file is gone
 

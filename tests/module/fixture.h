@@ -10,6 +10,7 @@
 
 #include "qvsim/decode.h"
 #include "qvsim/module.h"
+#include "qvsim/population.h"
 #include "qvsim/sim_host.h"
 #include "qvsim/wire.h"
 
@@ -26,10 +27,8 @@ public:
     void SetUp() override {
         host.install();
         ASSERT_TRUE(mod.load(QV_MODULE_PATH)) << mod.error();
-        // Twelve clients in slots 1..12; 13..15 empty; 16 an entity that is no client.
-        for (int n = 1; n <= 16; n++) host.setSlot(n, n <= 12 ? qvsim::SlotKind::Client : qvsim::SlotKind::Empty);
-        host.setSlot(16, qvsim::SlotKind::NonClient);
-        host.setAccess(1, true);
+        // Twelve clients in slots 1..12; 13..15 empty; 16 an entity that is no client; slot 1 the admin.
+        qvsim::populate(host, qvsim::mixedServer());
         mod.giveFuncs(host.table());
     }
 

@@ -10,6 +10,7 @@
 #include "guarded_table.h"
 #include "qvsim/decode.h"
 #include "qvsim/module.h"
+#include "qvsim/population.h"
 #include "qvsim/sim_host.h"
 
 namespace {
@@ -31,8 +32,7 @@ protected:
         ASSERT_TRUE(mod.load(path)) << mod.error();
         ASSERT_TRUE(noheap::watchObjectContaining(reinterpret_cast<const void *>(mod.think)));
         // Clients in 1..28, an entity that is no client in 29, 30..32 empty.
-        for (int n = 1; n <= 29; ++n) host.setSlot(n, n <= 28 ? qvsim::SlotKind::Client : qvsim::SlotKind::NonClient);
-        host.setAccess(kAdmin, true);
+        qvsim::populate(host, qvsim::Population{qvsim::firstSlots(28), {29}, {kAdmin}});
         noheap::resetCounts();
         inModule(mod.giveFuncs, noheap::guardTable(host.table()));
     }

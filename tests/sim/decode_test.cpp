@@ -110,10 +110,9 @@ TEST_F(DecodeTest, TextMessageFieldsAtClientScale) {
                            {"fadeout", 512, 2.0},
                            {"hold", 512, 2.0},
                            {"fxtime", 1024, 4.0}});
-    EXPECT_EQ(describe(d),
-              "TE_TEXTMESSAGE channel=255 x=0 (0 screen) y=4915 (0.6 screen) effect=2 r1=255 g1=255 b1=0 a1=50 "
-              "r2=0 g2=255 b2=255 a2=50 fadein=2 (0.0078 s) fadeout=512 (2 s) hold=512 (2 s) fxtime=1024 (4 s) "
-              "text=\"Random event: Low grav\"");
+    EXPECT_EQ(d.field("text"), &d.fields.back());
+    EXPECT_EQ(d.field("fxtime"), &d.fields[15]);
+    EXPECT_EQ(d.field("duration"), nullptr);
 }
 
 TEST_F(DecodeTest, TextMessageWithoutWriteOutHasNoEffectTime) {
@@ -144,7 +143,6 @@ TEST_F(DecodeTest, BeamsShakeAndFade) {
                         {"g", 34, 34},
                         {"b", 56, 56},
                         {"brightness", 200, 200}});
-    EXPECT_EQ(describe(beam), "TE_BEAMFOLLOW entity=5 sprite=1 life=150 (15 s) width=10 r=12 g=34 b=56 brightness=200");
 
     const Decoded kill = decode(message(SVC_TEMPENTITY, killPayload), host);
     EXPECT_EQ(kill.kind, "TE_KILLBEAM");
@@ -155,8 +153,6 @@ TEST_F(DecodeTest, BeamsShakeAndFade) {
     expectFields(
         shake,
         {{"amplitude", 65535, 65535 / 4096.0}, {"duration", 65535, 65535 / 4096.0}, {"frequency", 25600, 100.0}});
-    EXPECT_EQ(describe(shake),
-              "ScreenShake amplitude=65535 (15.9998) duration=65535 (15.9998 s) frequency=25600 (100)");
 
     const Decoded fade = decode(message(fadeId, fadePayload), host);
     EXPECT_EQ(fade.kind, "ScreenFade");
@@ -175,13 +171,13 @@ TEST_F(DecodeTest, AnythingElseIsShownAsHex) {
     struct Case {
         Message m;
         const char *kind;
-        const char *line;
+        const char *hex;
     };
     const Case cases[] = {
-        {message(SVC_TEMPENTITY, {3, 0xab, 0x01}), "SVC_TEMPENTITY", "SVC_TEMPENTITY hex=03ab01"},
-        {message(other, text("A")), "user:TeamInfo", "user:TeamInfo hex=4100"},
-        {message(9, {}), "svc:9", "svc:9 hex=-"},
-        {message(200, {1}), "svc:200", "svc:200 hex=01"},
+        {message(SVC_TEMPENTITY, {3, 0xab, 0x01}), "SVC_TEMPENTITY", "03ab01"},
+        {message(other, text("A")), "user:TeamInfo", "4100"},
+        {message(9, {}), "svc:9", ""},
+        {message(200, {1}), "svc:200", "01"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
@@ -189,7 +185,7 @@ TEST_F(DecodeTest, AnythingElseIsShownAsHex) {
         EXPECT_EQ(d.kind, c.kind);
         EXPECT_TRUE(d.fields.empty());
         EXPECT_TRUE(d.error.empty()) << d.error;
-        EXPECT_EQ(describe(d), c.line);
+        EXPECT_EQ(d.hex, c.hex);
     }
 }
 
@@ -216,7 +212,6 @@ TEST_F(DecodeTest, TruncatedAndOverLongPayloads) {
             const Decoded d = decode(message(c.type, Bytes(c.full.begin(), c.full.begin() + long(n))), host);
             EXPECT_EQ(d.kind, c.kind) << n;
             EXPECT_EQ(d.error.rfind("truncated", 0), 0u) << n << " bytes: " << d.error;
-            EXPECT_NE(describe(d).find("error="), std::string::npos);
         }
         Bytes longer = c.full;
         longer.push_back(0x5a);
@@ -228,10 +223,11 @@ TEST_F(DecodeTest, TruncatedAndOverLongPayloads) {
     EXPECT_EQ(empty.error.rfind("truncated", 0), 0u);
 }
 
-TEST(DecodeText, DescribeEscapesTheText) {
-    SimHost host;
+// The text comes back byte for byte, control characters and quotes included.
+TEST_F(DecodeTest, TextKeepsEveryByte) {
     const Decoded d = decode(message(SVC_TEMPENTITY, announcement(0, "a \"b\"\n\x01")), host);
-    EXPECT_NE(describe(d).find("text=\"a \\\"b\\\"\\n\\x01\""), std::string::npos) << describe(d);
+    ASSERT_NE(d.field("text"), nullptr);
+    EXPECT_EQ(d.field("text")->text, "a \"b\"\n\x01");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "qvsim/sim_host.h"
 #include "qvsim/wire.h"
-#include "table_calls.h"
+#include "host_table.h"
 
 using qvsim::Effect;
 using qvsim::Message;
@@ -22,7 +22,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct EncoderTest : ::testing::Test {
     SimHost host{16, 1};
-    TableCalls calls{host.table()};
+    const hosttable::Functions calls = hosttable::Read(host.table());
     void SetUp() override {
         host.install();
         host.setSlot(3, SlotKind::Client);
@@ -32,19 +32,19 @@ struct EncoderTest : ::testing::Test {
 
 TEST_F(EncoderTest, WritesBecomeWireBytes) {
     host.setTime(42.5f);
-    calls.begin(MSG_ALL, SVC_TEMPENTITY);
+    calls.MessageBegin(MSG_ALL, SVC_TEMPENTITY, nullptr, nullptr);
     EXPECT_TRUE(host.messageOpen());
-    calls.byte(29);
-    calls.byte(-1);
-    calls.byte(0x1234);
-    calls.shortv(0x1234);
-    calls.shortv(-2);
-    calls.shortv(0x12345);
-    calls.string("ab");
-    calls.string("");
-    calls.string(nullptr);
+    calls.WriteByte(29);
+    calls.WriteByte(-1);
+    calls.WriteByte(0x1234);
+    calls.WriteShort(0x1234);
+    calls.WriteShort(-2);
+    calls.WriteShort(0x12345);
+    calls.WriteString("ab");
+    calls.WriteString("");
+    calls.WriteString(nullptr);
     EXPECT_TRUE(host.messages().empty());
-    calls.end();
+    calls.MessageEnd();
     EXPECT_FALSE(host.messageOpen());
 
     ASSERT_EQ(host.messages().size(), 1u);
@@ -63,10 +63,10 @@ TEST_F(EncoderTest, WritesBecomeWireBytes) {
 
 TEST_F(EncoderTest, MessageToOnePlayerNamesItsSlot) {
     const float origin[3] = {1, 2, 3};
-    calls.begin(MSG_ONE, calls.userMsgId("ScreenFade", SCREENFADE_BYTES), calls.entByIndex(3), origin);
-    for (int i = 0; i < 3; ++i) calls.shortv(i);
-    for (int i = 0; i < 4; ++i) calls.byte(i);
-    calls.end();
+    calls.MessageBegin(MSG_ONE, calls.UserMsgId("ScreenFade", SCREENFADE_BYTES), origin, calls.EntByIndex(3));
+    for (int i = 0; i < 3; ++i) calls.WriteShort(i);
+    for (int i = 0; i < 4; ++i) calls.WriteByte(i);
+    calls.MessageEnd();
     ASSERT_EQ(host.messages().size(), 1u);
     EXPECT_EQ(host.messages()[0].entity, 3);
     EXPECT_EQ(host.messages()[0].type, 65);
@@ -78,136 +78,142 @@ TEST_F(EncoderTest, MessageToOnePlayerNamesItsSlot) {
 // recorded message and outside any message (as substrings).
 struct FramingCase {
     const char *name;
-    std::function<void(const TableCalls &)> run;
+    std::function<void(const hosttable::Functions &)> run;
     std::vector<std::vector<std::string>> messageErrors;
     std::vector<std::string> outside;
 };
 
-void writeBytes(const TableCalls &c, int n) {
-    for (int i = 0; i < n; ++i) c.byte(i);
+void writeBytes(const hosttable::Functions &c, int n) {
+    for (int i = 0; i < n; ++i) c.WriteByte(i);
 }
 
 int foreignEntity = 0;
 
 const std::vector<FramingCase> &framingCases() {
     static const std::vector<FramingCase> cases = {
-        {"write byte with none open", [](const TableCalls &c) { c.byte(1); }, {}, {"WriteByte with no message open"}},
+        {"write byte with none open",
+         [](const hosttable::Functions &c) { c.WriteByte(1); },
+         {},
+         {"WriteByte with no message open"}},
         {"write short with none open",
-         [](const TableCalls &c) { c.shortv(1); },
+         [](const hosttable::Functions &c) { c.WriteShort(1); },
          {},
          {"WriteShort with no message open"}},
         {"write string with none open",
-         [](const TableCalls &c) { c.string("x"); },
+         [](const hosttable::Functions &c) { c.WriteString("x"); },
          {},
          {"WriteString with no message open"}},
-        {"end with none open", [](const TableCalls &c) { c.end(); }, {}, {"MessageEnd with no message open"}},
+        {"end with none open",
+         [](const hosttable::Functions &c) { c.MessageEnd(); },
+         {},
+         {"MessageEnd with no message open"}},
         {"end twice",
-         [](const TableCalls &c) {
-             c.begin(MSG_ALL, SVC_TEMPENTITY);
-             c.byte(99);
-             c.end();
-             c.end();
+         [](const hosttable::Functions &c) {
+             c.MessageBegin(MSG_ALL, SVC_TEMPENTITY, nullptr, nullptr);
+             c.WriteByte(99);
+             c.MessageEnd();
+             c.MessageEnd();
          },
          {{}},
          {"MessageEnd with no message open"}},
         {"begin inside an open message",
-         [](const TableCalls &c) {
-             c.begin(MSG_ALL, SVC_TEMPENTITY);
-             c.byte(1);
-             c.begin(MSG_ALL, SVC_TEMPENTITY);
-             c.byte(2);
-             c.end();
+         [](const hosttable::Functions &c) {
+             c.MessageBegin(MSG_ALL, SVC_TEMPENTITY, nullptr, nullptr);
+             c.WriteByte(1);
+             c.MessageBegin(MSG_ALL, SVC_TEMPENTITY, nullptr, nullptr);
+             c.WriteByte(2);
+             c.MessageEnd();
          },
          {{"never ended"}, {"MessageBegin inside an open message"}},
          {}},
         {"MSG_ONE without an entity",
-         [](const TableCalls &c) {
-             c.begin(MSG_ONE, SVC_TEMPENTITY);
-             c.end();
+         [](const hosttable::Functions &c) {
+             c.MessageBegin(MSG_ONE, SVC_TEMPENTITY, nullptr, nullptr);
+             c.MessageEnd();
          },
          {{"MSG_ONE without a target entity"}},
          {}},
         {"MSG_ONE past maxClients",
-         [](const TableCalls &c) {
-             c.begin(MSG_ONE, SVC_TEMPENTITY, c.entByIndex(20));
-             c.end();
+         [](const hosttable::Functions &c) {
+             c.MessageBegin(MSG_ONE, SVC_TEMPENTITY, nullptr, c.EntByIndex(20));
+             c.MessageEnd();
          },
          {{"MSG_ONE to an entity that is not a player slot"}},
          {}},
         {"MSG_ONE to a foreign handle",
-         [](const TableCalls &c) {
-             c.begin(MSG_ONE, SVC_TEMPENTITY, reinterpret_cast<EntityHandle>(&foreignEntity));
-             c.end();
+         [](const hosttable::Functions &c) {
+             c.MessageBegin(MSG_ONE, SVC_TEMPENTITY, nullptr, reinterpret_cast<EntityHandle>(&foreignEntity));
+             c.MessageEnd();
          },
          {{"MSG_ONE to an entity that is not a player slot"}},
          {}},
         {"MSG_ALL with an entity",
-         [](const TableCalls &c) {
-             c.begin(MSG_ALL, SVC_TEMPENTITY, c.entByIndex(3));
-             c.end();
+         [](const hosttable::Functions &c) {
+             c.MessageBegin(MSG_ALL, SVC_TEMPENTITY, nullptr, c.EntByIndex(3));
+             c.MessageEnd();
          },
          {{"MSG_ALL with a target entity"}},
          {}},
         {"unknown destination",
-         [](const TableCalls &c) {
-             c.begin(42, SVC_TEMPENTITY);
-             c.end();
+         [](const hosttable::Functions &c) {
+             c.MessageBegin(42, SVC_TEMPENTITY, nullptr, nullptr);
+             c.MessageEnd();
          },
          {{"unknown destination 42"}},
          {}},
         {"id of an unregistered user message",
-         [](const TableCalls &c) {
-             c.begin(MSG_ALL, c.userMsgId("NoSuchMsg", 1));
-             c.byte(1);
-             c.end();
+         [](const hosttable::Functions &c) {
+             c.MessageBegin(MSG_ALL, c.UserMsgId("NoSuchMsg", 1), nullptr, nullptr);
+             c.WriteByte(1);
+             c.MessageEnd();
          },
          {{"message type 0"}},
          {}},
         {"user message id never handed out",
-         [](const TableCalls &c) {
-             c.begin(MSG_ALL, 200);
-             c.end();
+         [](const hosttable::Functions &c) {
+             c.MessageBegin(MSG_ALL, 200, nullptr, nullptr);
+             c.MessageEnd();
          },
          {{"unknown user message 200"}},
          {}},
         {"ScreenFade one byte short",
-         [](const TableCalls &c) {
-             c.begin(MSG_ONE, c.userMsgId("ScreenFade", SCREENFADE_BYTES), c.entByIndex(3));
+         [](const hosttable::Functions &c) {
+             c.MessageBegin(MSG_ONE, c.UserMsgId("ScreenFade", SCREENFADE_BYTES), nullptr, c.EntByIndex(3));
              writeBytes(c, 9);
-             c.end();
+             c.MessageEnd();
          },
          {{"ScreenFade carries 9 bytes but was registered with 10"}},
          {}},
         {"ScreenShake one byte long",
-         [](const TableCalls &c) {
-             c.begin(MSG_ALL, c.userMsgId("ScreenShake", SCREENSHAKE_BYTES));
+         [](const hosttable::Functions &c) {
+             c.MessageBegin(MSG_ALL, c.UserMsgId("ScreenShake", SCREENSHAKE_BYTES), nullptr, nullptr);
              writeBytes(c, 7);
-             c.end();
+             c.MessageEnd();
          },
          {{"ScreenShake carries 7 bytes but was registered with 6"}},
          {}},
         {"ScreenShake of its size",
-         [](const TableCalls &c) {
-             c.begin(MSG_ALL, c.userMsgId("ScreenShake", SCREENSHAKE_BYTES));
+         [](const hosttable::Functions &c) {
+             c.MessageBegin(MSG_ALL, c.UserMsgId("ScreenShake", SCREENSHAKE_BYTES), nullptr, nullptr);
              writeBytes(c, 6);
-             c.end();
+             c.MessageEnd();
          },
          {{}},
          {}},
         {"payload of 512 bytes",
-         [](const TableCalls &c) {
-             c.begin(MSG_ALL, SVC_TEMPENTITY);
+         [](const hosttable::Functions &c) {
+             c.MessageBegin(MSG_ALL, SVC_TEMPENTITY, nullptr, nullptr);
              writeBytes(c, 512);
-             c.end();
+             c.MessageEnd();
          },
          {{}},
          {}},
         {"payload of 513 bytes",
-         [](const TableCalls &c) {
-             c.begin(MSG_ALL, SVC_TEMPENTITY);
+         [](const hosttable::Functions &c) {
+             c.MessageBegin(MSG_ALL, SVC_TEMPENTITY, nullptr, nullptr);
              writeBytes(c, 511);
-             c.shortv(0);
-             c.end();
+             c.WriteShort(0);
+             c.MessageEnd();
          },
          {{"payload of 513 bytes is over the 512-byte limit"}},
          {}},
@@ -222,7 +228,7 @@ TEST(EncoderFraming, EachFaultIsFlaggedWhereItHappens) {
         host.install();
         host.setSlot(3, SlotKind::Client);
         host.setSlot(20, SlotKind::Client);
-        fc.run(TableCalls{host.table()});
+        fc.run(hosttable::Read(host.table()));
 
         ASSERT_EQ(host.messages().size(), fc.messageErrors.size());
         std::size_t expectedCount = fc.outside.size();
@@ -244,12 +250,12 @@ TEST(EncoderFraming, EachFaultIsFlaggedWhereItHappens) {
 
 TEST_F(EncoderTest, AStrayWriteDoesNotLeakIntoTheNextMessage) {
     std::vector<Effect::Kind> heard;
-    host.setListener([&](const Effect &e) { heard.push_back(e.kind); });
-    calls.byte(7);
-    calls.begin(MSG_ALL, SVC_TEMPENTITY);
-    calls.byte(99);
-    calls.shortv(3);
-    calls.end();
+    host.addListener([&](const Effect &e) { heard.push_back(e.kind); });
+    calls.WriteByte(7);
+    calls.MessageBegin(MSG_ALL, SVC_TEMPENTITY, nullptr, nullptr);
+    calls.WriteByte(99);
+    calls.WriteShort(3);
+    calls.MessageEnd();
     ASSERT_EQ(host.messages().size(), 1u);
     EXPECT_EQ(host.messages()[0].payload, (Bytes{99, 3, 0}));
     EXPECT_EQ(heard, (std::vector<Effect::Kind>{Effect::Framing, Effect::MessageSent}));
@@ -257,9 +263,9 @@ TEST_F(EncoderTest, AStrayWriteDoesNotLeakIntoTheNextMessage) {
 
 TEST_F(EncoderTest, AVariableSizeUserMessageTakesAnyLength) {
     const int id = host.registerUserMsg("SayText", -1);
-    calls.begin(MSG_ALL, id);
-    calls.string("some text of any length");
-    calls.end();
+    calls.MessageBegin(MSG_ALL, id, nullptr, nullptr);
+    calls.WriteString("some text of any length");
+    calls.MessageEnd();
     ASSERT_EQ(host.messages().size(), 1u);
     EXPECT_TRUE(host.messages()[0].errors.empty());
 }

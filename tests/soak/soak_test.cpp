@@ -9,6 +9,7 @@
 
 #include "qvsim/invariants.h"
 #include "qvsim/module.h"
+#include "qvsim/population.h"
 #include "qvsim/sim_host.h"
 
 namespace {
@@ -37,25 +38,14 @@ struct World {
     long cvarChanges = 0;
     long chatter = 0;
 
-    template <typename Fn>
-    void call(Call c, Fn fn) {
-        check.begin(c);
-        fn();
-        check.end();
-    }
-
     long within(long lo, long hi) { return std::uniform_int_distribution<long>(lo, hi)(rng); }
 
     void say(int slot, std::vector<std::string> words) {
         host.setCommand(std::move(words));
-        call(Call::Command, [&] { mod.clientCommand(host.entity(slot)); });
+        check.call(Call::Command, [&] { mod.clientCommand(host.entity(slot)); });
     }
 
-    void playersCome() {
-        for (int n = 1; n <= kSlots; ++n) host.setSlot(n, n <= 14 ? qvsim::SlotKind::Client : qvsim::SlotKind::Empty);
-        host.setSlot(20, qvsim::SlotKind::NonClient);
-        host.setAccess(1, true);
-    }
+    void playersCome() { qvsim::populate(host, qvsim::Population{qvsim::firstSlots(14), {20}, {1}}); }
 
     // Anyone but the admin in slot 1 joins, leaves or turns into a bot.
     void joinOrLeave() {
@@ -105,11 +95,11 @@ TEST(Soak, AWeekOfServerTimeKeepsEveryInvariant) {
         if (mapFrame == 0) {
             w.host.clearRecords();
             w.host.setTime(0.0f);
-            w.call(Call::MapStart, [&] { w.mod.mapInit(); });
+            w.check.call(Call::MapStart, [&] { w.mod.mapInit(); });
         }
         ++mapFrame;
         w.host.setTime(static_cast<float>(static_cast<double>(mapFrame) / kFramesPerSecond));
-        w.call(Call::Frame, [&] { w.mod.think(); });
+        w.check.call(Call::Frame, [&] { w.mod.think(); });
 
         if (frame == nextForce) {
             w.say(1, {"say", "!eventtest"});
@@ -156,7 +146,7 @@ TEST(Soak, AWeekOfServerTimeKeepsEveryInvariant) {
                 w.joinsAndLeaves, w.cvarChanges, w.chatter);
 
     std::string found;
-    for (const std::string &v : w.check.violations()) found += "\n  " + v;
+    for (const qvsim::Violation &v : w.check.violations()) found += "\n  " + v.text();
     EXPECT_EQ(w.check.violationCount(), 0u) << found;
     EXPECT_EQ(s.frames, static_cast<unsigned long long>(totalFrames));
     // The clock is sane throughout, so no frame may escape the timing checks.

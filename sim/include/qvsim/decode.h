@@ -1,11 +1,13 @@
-// decode.h: turns a recorded message back into named fields.
+// decode.h: turns a recorded message back into named fields; the host side's one statement of message layouts.
 #ifndef QVSIM_DECODE_H
 #define QVSIM_DECODE_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "qvsim/sim_host.h"
+#include "qvsim/records.h"
+#include "qvsim/registries.h"
 
 namespace qvsim {
 
@@ -24,22 +26,14 @@ struct Decoded {
     std::vector<Field> fields;
     std::string hex;    // the whole payload, two lower-case digits a byte
     std::string error;  // non-empty if the payload does not parse as its kind
+
+    // The field of that name, or null.
+    const Field *field(const std::string &name) const;
 };
 
-// `host` names the user message ids.
-Decoded decode(const Message &m, const SimHost &host);
+// `registries` names the user message ids.
+Decoded decode(const Message &m, const Registries &registries);
 std::string toHex(const std::vector<std::uint8_t> &bytes);
-// Text in double quotes, with ", \ and newlines escaped and other control or
-// non-ASCII bytes as \xNN.
-std::string quoted(const std::string &text);
-// Up to four decimals without trailing zeros: 0.6, 15.9998, 2.
-std::string shortNumber(double v);
-// One field: name=raw, then the scaled value and unit when they differ
-// from it, e.g. holdTime=2048 (0.5 s); a text field quoted.
-std::string describeField(const Field &f);
-// One line: the kind and every field, e.g. ScreenShake amplitude=65535
-// (15.9998) duration=65535 (15.9998 s) frequency=25600 (100).
-std::string describe(const Decoded &d);
 
 }  // namespace qvsim
 

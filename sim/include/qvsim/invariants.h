@@ -1,14 +1,15 @@
-// invariants.h: watches what a SimHost sees from the module and flags every broken promise.
+// invariants.h: watches what a SimHost sees from the module, flags every broken promise and reads the events.
 //
-// The checker knows the module only from the outside: messages, chat lines,
-// items, console lines, server-variable sets, RandomLong calls and answers,
-// and the clock.  Events are recognised from their announcement texts.  The
-// driver brackets every entry-point call with begin()/end(); effects arrive
-// through the host's listener, RandomLong calls are read back from the host's
-// record in call order.  Records may be cleared between calls.
+// The checker knows the module only from the outside: decoded messages,
+// chat lines, items, console lines, server-variable sets, RandomLong calls
+// and answers, and the clock.  Events are recognised from their draws and
+// announcement texts.  The driver brackets every entry-point call with
+// begin()/end(); effects arrive through the host's listener, RandomLong
+// calls are read back from the host's record in call order.  Records may be
+// cleared between calls.
 //
 // Always checked: framing (no nesting, every begin ended within its call),
-// payload size and layout per message kind, chat lines of at most 255 bytes,
+// the layout of each message kind, chat lines of at most 255 bytes,
 // weapons, tints and events being rows of their tables (and the rows the
 // clamped draws named), at most one event at a time, every frame-time end
 // followed by the next-start draw, and server variables back to their saved
@@ -16,30 +17,25 @@
 // not negative, not running backwards since the reference time was taken):
 // an event ends in the first frame at or after its end time, and a random
 // start comes in the first frame at or after the drawn 300 to 420 s pause.
+//
+// What it reads of the events, it tells: the steps of the current call
+// (starts, holds and ends, each placed before the effect where its action
+// begins) and the running event.
 #ifndef QVSIM_INVARIANTS_H
 #define QVSIM_INVARIANTS_H
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "qvsim/decode.h"
 #include "qvsim/event_kinds.h"
 #include "qvsim/sim_host.h"
 
 namespace qvsim {
-
-struct WeaponRow {
-    const char *line;  // printf format, %s is the host tag
-    const char *item;
-};
-extern const std::array<WeaponRow, 6> weaponRows;
-
-struct TintRow {
-    std::uint8_t r, g, b;
-};
-extern const std::array<TintRow, 6> tintRows;
 
 // The longest chat line a player's client takes.
 constexpr std::size_t kMaxChatBytes = 255;
@@ -60,11 +56,36 @@ struct InvariantStats {
     std::uint64_t forced = 0;
 };
 
+// A broken promise: where and when, and which check saw it.
+struct Violation {
+    std::uint64_t map = 0;     // maps started so far, 0 before the first
+    float time = 0;            // server time of the call
+    std::string check;         // what broke, e.g. "Low gravity ended before its end time 320"
+    std::string text() const;  // "t=<time> <check>"
+};
+
+// The event that runs, as the checker read it.
+struct RunningEvent {
+    int event = kNoEvent;
+    bool forced = false;  // started by the test command
+    float startTime = 0;
+};
+
+// One step of an event within a call.
+struct EventStep {
+    enum Kind { Start, Hold, End } kind = Start;
+    RunningEvent of;      // the event it belongs to
+    bool silent = false;  // an end with no announcement
+    std::size_t at = 0;   // its action begins at this effect of the call (0-based)
+};
+
 class InvariantChecker {
 public:
-    enum class Call { None, MapStart, Frame, Command };
+    // Quiet: an entry point that must do nothing (DFGiveFuncs,
+    // plgGameDLLInit, plgClientConnect).
+    enum class Call { None, MapStart, Frame, Command, Quiet };
 
-    // Becomes the host's listener until destroyed.
+    // Listens to the host until destroyed.
     explicit InvariantChecker(SimHost &host);
     ~InvariantChecker();
     InvariantChecker(const InvariantChecker &) = delete;
@@ -72,70 +93,101 @@ public:
 
     void begin(Call call);
     void end();
+    // Runs `fn`, one entry-point call, between begin() and end().
+    template <typename Fn>
+    void call(Call c, Fn &&fn) {
+        begin(c);
+        fn();
+        end();
+    }
 
     bool ok() const { return violationCount_ == 0; }
     std::uint64_t violationCount() const { return violationCount_; }
-    // The first violations, each "t=<time> <what>"; later ones are only counted.
-    const std::vector<std::string> &violations() const { return violations_; }
+    // The first violations; later ones are only counted.
+    const std::vector<Violation> &violations() const { return violations_; }
     const InvariantStats &stats() const { return stats_; }
-    // The running event, 0 if none.
-    int running() const { return phase_ == Phase::Running ? event_ : 0; }
+    // The running event, if any.
+    std::optional<RunningEvent> running() const;
+    // The event steps of the current or latest call, in order.
+    const std::vector<EventStep> &steps() const { return call_.steps; }
 
 private:
     enum class Phase { Unscheduled, Waiting, Running };
 
+    // What one call has shown so far; begin() starts it afresh.
+    struct CallState {
+        Call call = Call::None;
+        float now = 0;
+        bool nowSane = false;
+        std::size_t randomSeen = 0;
+        std::size_t effects = 0;     // effects seen in the call
+        std::size_t actionFrom = 0;  // where an action that announces last begins
+        const char *held = nullptr;  // the variable the running event holds, in a frame
+        bool announcedAny = false;
+        std::optional<std::size_t> maybeHold;  // a set of the held variable, a hold unless the end follows
+        bool endTextNow = false;               // the effect being read is an end text
+        std::vector<EventStep> steps;
+        int live = kNoEvent;     // event whose actions may act now (running or ended in this call)
+        int picked = kNoEvent;   // frame draw of the event, awaiting its start text
+        bool announced = false;  // the picked or forced event's start text came
+        int startedNow = kNoEvent;
+        int endedEvent = kNoEvent;  // ended in this call with a variable to restore
+        float endedSaved = 0;
+        int weaponRow = -1;  // drawn, awaiting its chat line
+        int itemRow = -1;    // line printed, awaiting its item
+        int itemSlot = 0;
+        int tintRow = -1;
+        bool awaitingDraw = false;  // ended in this frame, the next-start draw is due
+        bool forcedEnd = false;     // ended by the test command, the random weapon is due
+        bool mapDrawn = false;
+        Phase phaseAtBegin = Phase::Unscheduled;
+        bool timedAtBegin = false;
+        float nextAtBegin = 0;
+        std::array<float, 7> cvarAtBegin{};  // by event number
+    };
+
+    void startClock(Call call);
+    void endChecks();
     void onEffect(const Effect &e);
     void flushRandom();
-    void onRandom(const SimHost::RandomCall &c);
-    void onMessage(const Message &m);
+    void onRandom(const RandomCall &c);
+    void onNextStartDraw(int r);
+    void onRowDraw(int r);
+    // One per kind of record an effect can be.
+    void on(const Message &m);
+    void on(const ChatLine &c);
+    void on(const ItemGiven &i);
+    void on(const CvarSet &c);
+    void on(const ConsoleCommand &c);
+    void on(const FramingError &f);
+    void onTint(const Decoded &d);
     void onAnnouncement(const std::string &text);
-    void onChat(const ChatLine &c);
-    void onItem(const ItemGiven &i);
-    void onCvar(const CvarSet &c);
-    void onCommand(const ConsoleCommand &c);
-    void startEvent(int n);
-    void endEvent();
+    void onStartText(const EventKind &k);
+    void onEndText(const EventKind &k);
+    void startEvent(int n, bool forced);
+    void endEvent(bool silent, std::size_t at);
+    void step(EventStep::Kind kind, std::size_t at, bool silent = false);
     void fail(const std::string &what);
     float cvarNow(const char *name) const;
 
     SimHost &host_;
-    std::vector<std::string> violations_;
+    int listener_;
+    std::vector<Violation> violations_;
     std::uint64_t violationCount_ = 0;
     InvariantStats stats_;
 
     // Across calls.
     Phase phase_ = Phase::Unscheduled;
-    int event_ = 0;
+    RunningEvent event_;
     bool timingKnown_ = false;
     float nextStart_ = 0;
     float endAt_ = 0;
     float savedCvar_ = 0;
     bool haveLast_ = false;
     float lastTime_ = 0;
-
-    // Within the call.
-    Call call_ = Call::None;
-    float now_ = 0;
-    bool nowSane_ = false;
-    std::size_t randomSeen_ = 0;
-    int live_ = 0;            // event whose actions may act now (running or ended in this call)
-    int picked_ = 0;          // frame draw of the event, awaiting its start text
-    bool announced_ = false;  // the picked or forced event's start text came
-    int startedNow_ = 0;      // event started in this call
-    int endedEvent_ = 0;
-    float endedSaved_ = 0;
-    int weaponRow_ = -1;  // drawn, awaiting its chat line
-    int itemRow_ = -1;    // line printed, awaiting its item
-    int itemSlot_ = 0;
-    int tintRow_ = -1;
-    bool awaitingDraw_ = false;  // ended in this frame, the next-start draw is due
-    bool forcedEnd_ = false;     // ended by the test command, the random weapon is due
-    bool mapDrawn_ = false;
-    Phase phaseAtBegin_ = Phase::Unscheduled;
-    bool timedAtBegin_ = false;
-    float nextAtBegin_ = 0;
-    std::array<float, 7> cvarAtBegin_{};       // by event number
     std::array<const float *, 7> cvarSlot_{};  // the host's value of each event's variable
+
+    CallState call_;
 };
 
 }  // namespace qvsim

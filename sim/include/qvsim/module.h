@@ -6,6 +6,15 @@
 
 #include "host_abi.h"
 
+// The six exports: the member that holds each, its type and its name.
+#define QVSIM_MODULE_EXPORTS(X)                                   \
+    X(giveFuncs, PlgGiveFuncsFn, QV_EXPORT_DFGiveFuncs)           \
+    X(gameDLLInit, PlgGameDLLInitFn, QV_EXPORT_GameDLLInit)       \
+    X(mapInit, PlgMapInitFn, QV_EXPORT_MapInit)                   \
+    X(think, PlgThinkFn, QV_EXPORT_Think)                         \
+    X(clientConnect, PlgClientConnectFn, QV_EXPORT_ClientConnect) \
+    X(clientCommand, PlgClientCommandFn, QV_EXPORT_ClientCommand)
+
 namespace qvsim {
 
 class Module {
@@ -29,12 +38,9 @@ public:
     // is removed at once where the system allows it (POSIX), else at unload.
     const std::string &loadedFrom() const { return loadedFrom_; }
 
-    PlgGiveFuncsFn giveFuncs = nullptr;
-    PlgGameDLLInitFn gameDLLInit = nullptr;
-    PlgMapInitFn mapInit = nullptr;
-    PlgThinkFn think = nullptr;
-    PlgClientConnectFn clientConnect = nullptr;
-    PlgClientCommandFn clientCommand = nullptr;
+#define QVSIM_EXPORT_MEMBER(member, type, name) type member = nullptr;
+    QVSIM_MODULE_EXPORTS(QVSIM_EXPORT_MEMBER)
+#undef QVSIM_EXPORT_MEMBER
 
 private:
     void *handle_ = nullptr;

@@ -1,6 +1,8 @@
-// invariants_test.cpp: each invariant check fires on a record that breaks it, and stays quiet on sound ones.
+// invariants_test.cpp: each invariant check fires on a record that breaks it, stays quiet on sound ones, and reads the
+// events.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <limits>
 #include <string>
@@ -29,12 +31,13 @@ struct Script {
         for (int n = 1; n <= 4; ++n) host.setSlot(n, qvsim::SlotKind::Client);
     }
 
+    std::size_t effectsBefore = 0;  // of the latest call
+
     hosttable::Functions slots() { return hosttable::Read(host.table()); }
     void call(Call c, float t, const std::function<void()> &body) {
         host.setTime(t);
-        check.begin(c);
-        body();
-        check.end();
+        effectsBefore = host.effects().size();
+        check.call(c, body);
     }
     void frame(
         float t, const std::function<void()> &body = [] {}) {
@@ -54,7 +57,9 @@ struct Script {
     void byte(int v) { slots().WriteByte(v); }
     void shortv(int v) { slots().WriteShort(v); }
     void string(const char *s) { slots().WriteString(s); }
-    void announce(const std::string &text) {
+    // The announcement as the module sends it, with another string after
+    // the text if `trailing` is given.
+    void announce(const std::string &text, const char *trailing = nullptr) {
         begin(MSG_ALL, SVC_TEMPENTITY);
         byte(TE_TEXTMESSAGE);
         byte(255);
@@ -63,6 +68,7 @@ struct Script {
         for (int b : {2, 255, 255, 0, 50, 0, 255, 255, 50}) byte(b);
         for (int s : {2, 512, 512, 1024}) shortv(s);
         string(text.c_str());
+        if (trailing) string(trailing);
         end();
     }
     void fade(int n, int r, int g, int b) {
@@ -102,6 +108,26 @@ struct Script {
             draw(300, 420, pause);
         });
     }
+    // A map start, and low gravity from its first start at 300 s on.
+    void lowGravRunning() {
+        mapStart(300);
+        lowGravAt(300);
+    }
+    // A map start, and the first start's frame drawing trails and
+    // announcing them, then `rest`.
+    void trailsStartFrame(const std::function<void()> &rest) {
+        mapStart(300);
+        frame(300, [&] {
+            draw(1, 6, 2);
+            announce("Random event: All players have trail");
+            rest();
+        });
+    }
+    // A map start, and the first start's frame drawing the random weapon.
+    void weaponStarted(const std::function<void()> &players) {
+        mapStart(300);
+        weaponStartAt(300, players);
+    }
     // A drawn random weapon's start: its text and sound, then `players`.
     void weaponStartAt(float t, const std::function<void()> &players) {
         frame(t, [&] {
@@ -118,14 +144,34 @@ struct Script {
     }
 
     bool saw(const std::string &what) const {
-        for (const std::string &v : check.violations())
-            if (v.find(what) != std::string::npos) return true;
+        for (const qvsim::Violation &v : check.violations())
+            if (v.check.find(what) != std::string::npos) return true;
         return false;
     }
     std::string all() const {
         std::string out;
-        for (const std::string &v : check.violations()) out += "\n  " + v;
+        for (const qvsim::Violation &v : check.violations()) out += "\n  " + v.text();
         return out;
+    }
+
+    // The latest call read back: "start:Name", "hold:Name" or "end:Name",
+    // with "(forced)" and "(silent)" as they apply, before "#i" for its
+    // effect i.
+    std::vector<std::string> steps() const {
+        std::vector<std::string> out;
+        const std::size_t effects = host.effects().size() - effectsBefore;
+        const auto &steps = check.steps();
+        std::size_t next = 0;
+        for (std::size_t i = 0; i <= effects; ++i) {
+            for (; next < steps.size() && steps[next].at <= i; ++next) out.push_back(text(steps[next]));
+            if (i < effects) out.push_back("#" + std::to_string(i));
+        }
+        return out;
+    }
+    static std::string text(const qvsim::EventStep &s) {
+        static const char *const kinds[] = {"start:", "hold:", "end:"};
+        return kinds[s.kind] + std::string(qvsim::eventKinds[static_cast<std::size_t>(s.of.event)].name) +
+               (s.of.forced ? "(forced)" : "") + (s.silent ? "(silent)" : "");
     }
 };
 
@@ -169,8 +215,7 @@ const std::vector<Broken> brokenRecords = {
       "message refused by the engine: MessageBegin inside an open message", "TE_KILLBEAM sent with no event"}},
     {"a write with no message open",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.frame(301, [&] { s.byte(1); });
      },
      {"framing: WriteByte with no message open"}},
@@ -180,6 +225,9 @@ const std::vector<Broken> brokenRecords = {
          s.console("spk \"items/r_item1\"\n");
      },
      {"an effect outside any entry-point call", "a console command outside the random weapon's start"}},
+    {"an entry point that does nothing acts",
+     [](Script &s) { s.call(Call::Quiet, 0, [&] { s.console("spk \"items/r_item1\"\n"); }); },
+     {"an entry point that does nothing caused an effect", "a console command outside the random weapon's start"}},
     {"a map start that acts",
      [](Script &s) {
          s.call(Call::MapStart, 0, [&] {
@@ -191,14 +239,7 @@ const std::vector<Broken> brokenRecords = {
 
     // Messages: the engine's refusals, kinds, sizes, destinations, layout.
     {"a broadcast trail naming an entity",
-     [](Script &s) {
-         s.mapStart(300);
-         s.frame(300, [&] {
-             s.draw(1, 6, 2);
-             s.announce("Random event: All players have trail");
-             s.beam(MSG_ALL, s.host.entity(1));
-         });
-     },
+     [](Script &s) { s.trailsStartFrame([&] { s.beam(MSG_ALL, s.host.entity(1)); }); },
      {"message refused by the engine: MSG_ALL with a target entity"}},
     {"a temporary entity no event sends",
      [](Script &s) {
@@ -209,51 +250,29 @@ const std::vector<Broken> brokenRecords = {
     {"an announcement over the engine's message limit",
      [](Script &s) { s.frame(1, [&] { s.announce(std::string(600, 'x')); }); },
      {"message refused by the engine: payload of 624 bytes is over the 512-byte limit",
-      "TE_TEXTMESSAGE payload of 624 bytes, limits 24..512", "announcement not in the event table"}},
+      "announcement not in the event table"}},
     {"a trail two bytes too long",
      [](Script &s) {
-         s.mapStart(300);
-         s.frame(300, [&] {
-             s.draw(1, 6, 2);
-             s.announce("Random event: All players have trail");
+         s.trailsStartFrame([&] {
              s.begin(MSG_ALL, SVC_TEMPENTITY);
              s.byte(TE_BEAMFOLLOW);
              for (int i = 0; i < 6; ++i) s.shortv(1);
              s.end();
          });
      },
-     {"TE_BEAMFOLLOW payload of 13 bytes, limits 11..11"}},
+     {"TE_BEAMFOLLOW does not decode: over-long: 2 bytes past the last field"}},
     {"a trail sent unreliably",
-     [](Script &s) {
-         s.mapStart(300);
-         s.frame(300, [&] {
-             s.draw(1, 6, 2);
-             s.announce("Random event: All players have trail");
-             s.beam(MSG_BROADCAST);
-         });
-     },
+     [](Script &s) { s.trailsStartFrame([&] { s.beam(MSG_BROADCAST); }); },
      {"TE_BEAMFOLLOW sent to destination 0"}},
     {"a text message with a second string after its text",
      [](Script &s) {
          s.mapStart(300);
-         s.frame(10, [&] {
-             s.begin(MSG_ALL, SVC_TEMPENTITY);
-             s.byte(TE_TEXTMESSAGE);
-             s.byte(255);
-             s.shortv(0);
-             s.shortv(4915);
-             for (int b : {2, 255, 255, 0, 50, 0, 255, 255, 50}) s.byte(b);
-             for (int v : {2, 512, 512, 1024}) s.shortv(v);
-             s.string("Random event: Low grav");
-             s.string("x");
-             s.end();
-         });
+         s.frame(10, [&] { s.announce("Random event: Low grav", "x"); });
      },
-     {"TE_TEXTMESSAGE whose text is not one NUL-terminated string at its end"}},
+     {"TE_TEXTMESSAGE does not decode: over-long: 2 bytes past the last field"}},
     {"a message kind no event sends",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.frame(301, [&] { s.fade(1, 0, 0, 0); });
      },
      {"ScreenFade sent during Low gravity"}},
@@ -344,8 +363,7 @@ const std::vector<Broken> brokenRecords = {
      {"two events forced in one command"}},
     {"forcing without ending the running event",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.command(305, [&] {
              s.setCvar("sv_gravity", 800);
              s.announce("Random event: Random Weapon!");
@@ -354,8 +372,7 @@ const std::vector<Broken> brokenRecords = {
      {"random weapon forced while Low gravity still runs"}},
     {"a forced end with no weapon after it",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.command(305, [&] {
              s.announce("Random event: Low grav off");
              s.setCvar("sv_gravity", 800);
@@ -370,8 +387,7 @@ const std::vector<Broken> brokenRecords = {
      {"Trails ended while no event runs"}},
     {"an end text outside any call",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.announce("Random event: Low grav off");
      },
      {"an effect outside any entry-point call", "Low gravity ended outside a frame or the test command"}},
@@ -402,8 +418,7 @@ const std::vector<Broken> brokenRecords = {
      {"the next start was drawn with no event ending"}},
     {"an event ended silently that has an end text",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.frame(320, [&] {
              s.setCvar("sv_gravity", 800);
              s.draw(300, 420, 300);
@@ -412,8 +427,7 @@ const std::vector<Broken> brokenRecords = {
      {"Low gravity ended without its end text"}},
     {"an end with no next-start draw",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.frame(320, [&] {
              s.announce("Random event: Low grav off");
              s.setCvar("sv_gravity", 800);
@@ -422,8 +436,7 @@ const std::vector<Broken> brokenRecords = {
      {"an event ended in a frame without drawing the next start"}},
     {"an event that overstays its end frame",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.frame(319.99f);
          s.frame(320);
      },
@@ -441,15 +454,13 @@ const std::vector<Broken> brokenRecords = {
      {"Random weapon did not end in the first frame at or after 301"}},
     {"an event that ends early",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.lowGravOffAt(319.99f);
      },
      {"Low gravity ended before its end time 320"}},
     {"no start in the first frame at the drawn pause",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.lowGravOffAt(320, 333);
          s.frame(652.99f);
          s.frame(653);
@@ -457,8 +468,7 @@ const std::vector<Broken> brokenRecords = {
      {"no event started in the first frame at or after the next start 653"}},
     {"a start before the drawn pause",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.lowGravOffAt(320, 333);
          s.lowGravAt(652.5f);
      },
@@ -468,8 +478,7 @@ const std::vector<Broken> brokenRecords = {
      {"a random start before the first map start"}},
     {"a second event while one runs",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.frame(305, [&] {
              s.draw(1, 6, 3);
              s.announce("Random event: Earthquake");
@@ -507,15 +516,13 @@ const std::vector<Broken> brokenRecords = {
     // Server variables.
     {"gravity left changed after the event",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.lowGravOffAt(320, 300, 200.0f);
      },
      {"sv_gravity is 200 after Low gravity ended; its saved value was 800"}},
     {"gravity restored to what the host set during the event",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.host.setCvar("sv_gravity", 500);
          s.lowGravOffAt(320, 300, 500.0f);
      },
@@ -528,8 +535,7 @@ const std::vector<Broken> brokenRecords = {
      {"server variable sv_gravity set with no event"}},
     {"another event's variable set",
      [](Script &s) {
-         s.mapStart(300);
-         s.lowGravAt(300);
+         s.lowGravRunning();
          s.frame(301, [&] { s.setCvar("sv_maxspeed", 100); });
      },
      {"server variable sv_maxspeed set during Low gravity"}},
@@ -542,15 +548,11 @@ const std::vector<Broken> brokenRecords = {
      },
      {"a console command outside the random weapon's start"}},
     {"a weapon drawn and never printed",
-     [](Script &s) {
-         s.mapStart(300);
-         s.weaponStartAt(300, [&] { s.draw(1, 6, 2); });
-     },
+     [](Script &s) { s.weaponStarted([&] { s.draw(1, 6, 2); }); },
      {"a weapon was drawn but no chat line followed"}},
     {"a second weapon drawn before the first reached its player",
      [](Script &s) {
-         s.mapStart(300);
-         s.weaponStartAt(300, [&] {
+         s.weaponStarted([&] {
              s.draw(1, 6, 1);
              s.weaponFor(1, 2, kAcLine, "tf_weapon_ac");
          });
@@ -571,21 +573,14 @@ const std::vector<Broken> brokenRecords = {
      },
      {"a chat line outside the random weapon's start"}},
     {"a chat line with no weapon drawn",
-     [](Script &s) {
-         s.mapStart(300);
-         s.weaponStartAt(300, [&] { s.print(1, kAcLine); });
-     },
+     [](Script &s) { s.weaponStarted([&] { s.print(1, kAcLine); }); },
      {"a chat line without a weapon draw"}},
     {"a chat line from another weapon row",
-     [](Script &s) {
-         s.mapStart(300);
-         s.weaponStartAt(300, [&] { s.weaponFor(1, 1, kAcLine, "tf_weapon_tranq"); });
-     },
+     [](Script &s) { s.weaponStarted([&] { s.weaponFor(1, 1, kAcLine, "tf_weapon_tranq"); }); },
      {"the chat line is not row 1 of the weapon table"}},
     {"a chat line outside the chat area",
      [](Script &s) {
-         s.mapStart(300);
-         s.weaponStartAt(300, [&] {
+         s.weaponStarted([&] {
              s.draw(1, 6, 2);
              s.print(1, kAcLine, 4);
              s.give(1, "tf_weapon_ac");
@@ -594,29 +589,21 @@ const std::vector<Broken> brokenRecords = {
      {"the chat line is not row 2 of the weapon table"}},
     {"a weapon line with no item",
      [](Script &s) {
-         s.mapStart(300);
-         s.weaponStartAt(300, [&] {
+         s.weaponStarted([&] {
              s.draw(1, 6, 2);
              s.print(1, kAcLine);
          });
      },
      {"a weapon chat line without its item"}},
     {"an item with no chat line",
-     [](Script &s) {
-         s.mapStart(300);
-         s.weaponStartAt(300, [&] { s.give(1, "tf_weapon_ac"); });
-     },
+     [](Script &s) { s.weaponStarted([&] { s.give(1, "tf_weapon_ac"); }); },
      {"an item given without its chat line"}},
     {"an item from another weapon row",
-     [](Script &s) {
-         s.mapStart(300);
-         s.weaponStartAt(300, [&] { s.weaponFor(1, 2, kAcLine, "tf_weapon_rpg"); });
-     },
+     [](Script &s) { s.weaponStarted([&] { s.weaponFor(1, 2, kAcLine, "tf_weapon_rpg"); }); },
      {"item tf_weapon_rpg is not row 2 of the weapon table"}},
     {"an item to another player than the line",
      [](Script &s) {
-         s.mapStart(300);
-         s.weaponStartAt(300, [&] {
+         s.weaponStarted([&] {
              s.draw(1, 6, 2);
              s.print(1, kAcLine);
              s.give(2, "tf_weapon_ac");
@@ -625,18 +612,27 @@ const std::vector<Broken> brokenRecords = {
      {"item tf_weapon_ac is not row 2 of the weapon table"}},
 };
 
-TEST(InvariantChecker, EachCheckFiresAloneOnTheRecordThatBreaksIt) {
-    for (const Broken &c : brokenRecords) {
-        Script s;
-        c.run(s);
-        const std::vector<std::string> &got = s.check.violations();
-        bool match = got.size() == c.expected.size() && s.check.violationCount() == got.size();
-        for (std::size_t i = 0; match && i < got.size(); ++i) match = got[i].find(c.expected[i]) != std::string::npos;
-        std::string wanted;
-        for (const char *e : c.expected) wanted += "\n  " + std::string(e);
-        EXPECT_TRUE(match) << c.name << ": wanted" << wanted << "\ngot:" << s.all();
-    }
+class BrokenRecord : public ::testing::TestWithParam<Broken> {};
+
+TEST_P(BrokenRecord, FiresItsChecksAndNoOther) {
+    const Broken &c = GetParam();
+    Script s;
+    c.run(s);
+    const std::vector<qvsim::Violation> &got = s.check.violations();
+    bool match = got.size() == c.expected.size() && s.check.violationCount() == got.size();
+    for (std::size_t i = 0; match && i < got.size(); ++i) match = got[i].check.find(c.expected[i]) != std::string::npos;
+    std::string wanted;
+    for (const char *e : c.expected) wanted += "\n  " + std::string(e);
+    EXPECT_TRUE(match) << "wanted" << wanted << "\ngot:" << s.all();
 }
+
+std::string caseName(const ::testing::TestParamInfo<Broken> &info) {
+    std::string name;
+    for (const char *c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(InvariantChecker, BrokenRecord, ::testing::ValuesIn(brokenRecords), caseName);
 
 TEST(InvariantChecker, SoundRecordsRaiseNothing) {
     struct Sound {
@@ -646,8 +642,7 @@ TEST(InvariantChecker, SoundRecordsRaiseNothing) {
     const std::vector<Sound> sound = {
         {"low gravity from start to end, host changing gravity meanwhile",
          [](Script &s) {
-             s.mapStart(300);
-             s.lowGravAt(300);
+             s.lowGravRunning();
              s.host.setCvar("sv_gravity", 500);
              s.frame(319.99f);
              s.lowGravOffAt(320);
@@ -656,16 +651,14 @@ TEST(InvariantChecker, SoundRecordsRaiseNothing) {
          }},
         {"a map change drops an event with nothing restored",
          [](Script &s) {
-             s.mapStart(300);
-             s.lowGravAt(300);
+             s.lowGravRunning();
              s.mapStart(310);
              s.frame(5);
              s.lowGravAt(310);
          }},
         {"forcing ends the running event first, then the weapon ends on the clock",
          [](Script &s) {
-             s.mapStart(300);
-             s.lowGravAt(300);
+             s.lowGravRunning();
              s.command(305, [&] {
                  s.announce("Random event: Low grav off");
                  s.setCvar("sv_gravity", 800);
@@ -697,8 +690,7 @@ TEST(InvariantChecker, SoundRecordsRaiseNothing) {
 // a sane clock gives a new reference; framing is still checked.
 TEST(InvariantChecker, HostileClockSuspendsOnlyTheTimingChecks) {
     Script s;
-    s.mapStart(300);
-    s.lowGravAt(300);
+    s.lowGravRunning();
     s.frame(std::numeric_limits<float>::quiet_NaN());
     s.frame(400);  // after a NaN no reference is trusted: the overdue end is not flagged
     s.frame(100);  // backwards
@@ -706,6 +698,101 @@ TEST(InvariantChecker, HostileClockSuspendsOnlyTheTimingChecks) {
     EXPECT_EQ(s.check.stats().timedFrames, 1u);  // only the start frame
     s.frame(101, [&] { s.begin(MSG_ALL, SVC_TEMPENTITY); });
     EXPECT_TRUE(s.saw("left open")) << s.all();
+}
+
+// The checker's reading of the events: each step comes before the effect
+// where its action begins, whether the action announces first or last.
+using V = std::vector<std::string>;
+
+TEST(EventSteps, EachActionsStepComesBeforeItsFirstEffect) {
+    Script s;
+    s.mapStart(300);
+    // Colored view fades before it announces.
+    s.frame(300, [&] {
+        s.draw(1, 6, 4);
+        s.draw(1, 6, 2);
+        s.fade(1, 0, 255, 0);
+        s.fade(2, 0, 255, 0);
+        s.announce("Random event: Colored view");
+    });
+    EXPECT_EQ(s.steps(), (V{"start:Colored view", "#0", "#1", "#2"}));
+    // Forced during it: its end (fades, announcement), then the weapon (announcement first).
+    s.command(305, [&] {
+        s.fade(1, 0, 0, 0);
+        s.fade(2, 0, 0, 0);
+        s.announce("Random event: Colored view off");
+        s.announce("Random event: Random Weapon!");
+        s.console("spk \"items/r_item1\"\n");
+    });
+    EXPECT_EQ(s.steps(), (V{"end:Colored view", "#0", "#1", "#2", "start:Random weapon(forced)", "#3", "#4"}));
+    // The weapon ends silently by the clock, 1 s on.
+    s.frame(305.99f);
+    EXPECT_EQ(s.steps(), V{});
+    s.frame(306, [&] { s.draw(300, 420, 300); });
+    EXPECT_EQ(s.steps(), V{"end:Random weapon(forced)(silent)"});
+    EXPECT_TRUE(s.check.ok()) << s.all();
+}
+
+TEST(EventSteps, SlowMovementHoldsUntilAndIncludingItsEndFrame) {
+    Script s;
+    s.mapStart(300);
+    s.frame(300, [&] {
+        s.draw(1, 6, 6);
+        s.setCvar("sv_maxspeed", 100);
+        s.announce("Random event: Slow movement");
+    });
+    EXPECT_EQ(s.steps(), (V{"start:Slow movement", "#0", "#1"}));
+    s.frame(301, [&] { s.setCvar("sv_maxspeed", 100); });
+    EXPECT_EQ(s.steps(), (V{"hold:Slow movement", "#0"}));
+    // End frame: the hold, then the end action's restore and announcement.
+    s.frame(325, [&] {
+        s.setCvar("sv_maxspeed", 100);
+        s.setCvar("sv_maxspeed", 320);
+        s.announce("Random event: Slow movement off");
+        s.draw(300, 420, 300);
+    });
+    EXPECT_EQ(s.steps(), (V{"hold:Slow movement", "#0", "end:Slow movement", "#1", "#2"}));
+    EXPECT_FALSE(s.check.running().has_value());
+    EXPECT_TRUE(s.check.ok()) << s.all();
+    // With nothing running a set of the variable is no hold.
+    s.frame(326, [&] { s.setCvar("sv_maxspeed", 100); });
+    EXPECT_EQ(s.steps(), (V{"#0"}));
+}
+
+TEST(EventSteps, SomeOtherVariableIsNoHold) {
+    Script s;
+    s.mapStart(300);
+    s.frame(300, [&] {
+        s.draw(1, 6, 6);
+        s.setCvar("sv_maxspeed", 100);
+        s.announce("Random event: Slow movement");
+    });
+    s.frame(302, [&] { s.setCvar("sv_gravity", 100); });
+    EXPECT_EQ(s.steps(), (V{"#0"}));
+    EXPECT_TRUE(s.saw("server variable sv_gravity set during Slow movement")) << s.all();
+}
+
+TEST(EventSteps, RestartedWeaponAndMapChange) {
+    Script s;
+    s.weaponStarted([] {});
+    EXPECT_EQ(s.steps(), (V{"start:Random weapon", "#0", "#1"}));
+    s.command(300.5f, [&] { s.announce("Random event: Random Weapon!"); });
+    EXPECT_EQ(s.steps(), (V{"end:Random weapon(silent)", "start:Random weapon(forced)", "#0"}));
+    s.frame(301.5f, [&] { s.draw(300, 420, 300); });
+    s.lowGravAt(601.5f);
+    const auto running = s.check.running();
+    ASSERT_TRUE(running.has_value());
+    EXPECT_EQ(running->event, qvsim::kLowGravity);
+    EXPECT_FALSE(running->forced);
+    EXPECT_FLOAT_EQ(running->startTime, 601.5f);
+    // A map change drops it: nothing runs, and it counts as dropped.
+    s.mapStart(300);
+    EXPECT_FALSE(s.check.running().has_value());
+    EXPECT_EQ(s.check.stats().dropped[qvsim::kLowGravity], 1u);
+    EXPECT_TRUE(s.check.ok()) << s.all();
+    // Texts that name no event start or end nothing.
+    s.frame(1, [&] { s.announce("Random event: Low grav!"); });
+    EXPECT_EQ(s.steps(), (V{"#0"}));
 }
 
 }  // namespace

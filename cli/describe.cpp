@@ -1,0 +1,54 @@
+// describe.cpp: the CLI's text forms of decoded messages, fields, texts and numbers.
+#include "describe.h"
+
+#include <cstdio>
+
+namespace qvsim {
+
+std::string quoted(const std::string &text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c < 0x20 || c >= 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string shortNumber(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.4f", v);
+    std::string s = buf;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+std::string describeField(const Field &f) {
+    if (f.isText) return f.name + '=' + quoted(f.text);
+    std::string s = f.name + '=' + std::to_string(f.raw);
+    if (f.unit.empty() && f.value == static_cast<double>(f.raw)) return s;
+    s += " (" + shortNumber(f.value);
+    if (!f.unit.empty()) s += ' ' + f.unit;
+    return s + ')';
+}
+
+std::string describe(const Decoded &d) {
+    std::string line = d.kind;
+    for (const Field &f : d.fields) line += ' ' + describeField(f);
+    if (d.fields.empty() || !d.error.empty()) line += " hex=" + (d.hex.empty() ? std::string("-") : d.hex);
+    if (!d.error.empty()) line += " error=\"" + d.error + '"';
+    return line;
+}
+
+}  // namespace qvsim
