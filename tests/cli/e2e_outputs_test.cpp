@@ -33,6 +33,7 @@ TEST_F(Outputs, APathThatIsNoRegularFileOrIsAnInputIsRefusedBeforeTheRun) {
     fs::create_symlink("fifo.svg", dir / "to-fifo.svg");
     fs::create_symlink("absent.svg", dir / "dangling.svg");
     write("s.svg", "60 say 1 !eventtest\n");
+    write("s.txt", "60 say 1 !eventtest\n");
     fs::create_hard_link(dir / "s.svg", dir / "same-as-s.svg");
     fs::copy_file(dir / "s.svg", dir / "copy-of-s.svg");
     // A copy of the module, so that a faulty build cannot replace the real one.
@@ -49,6 +50,7 @@ TEST_F(Outputs, APathThatIsNoRegularFileOrIsAnInputIsRefusedBeforeTheRun) {
         {{"--timeline", "to-dir.svg"}, "to-dir.svg is a symlink to a directory, not to a regular file", S_IFLNK},
         {{"--timeline", "to-fifo.svg"}, "to-fifo.svg is a symlink to a FIFO, not to a regular file", S_IFLNK},
         {{"--timeline", "dangling.svg"}, "dangling.svg is a symlink to nothing, not to a regular file", S_IFLNK},
+        {{"--scenario", "s.txt", "--timeline", "s.txt"}, "s.txt is the scenario, not a picture to replace", S_IFREG},
         {{"--scenario", "s.svg", "--timeline", "s.svg"}, "s.svg is the scenario, not a picture to replace", S_IFREG},
         // The same file under another name is still the scenario.
         {{"--scenario", "s.svg", "--timeline", "same-as-s.svg"},
@@ -67,6 +69,7 @@ TEST_F(Outputs, APathThatIsNoRegularFileOrIsAnInputIsRefusedBeforeTheRun) {
         EXPECT_FALSE(tempOf(path)) << path;
     }
     EXPECT_EQ(slurp(dir / "s.svg"), "60 say 1 !eventtest\n");
+    EXPECT_EQ(slurp(dir / "s.txt"), "60 say 1 !eventtest\n");
     EXPECT_EQ(slurp(dir / "x.png"), "an old picture");
     EXPECT_EQ(slurp(plugin).substr(1, 3), "ELF");
     // A copy is a different file: the picture may replace it.
