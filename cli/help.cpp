@@ -62,13 +62,6 @@ std::string optionLines(Group group) {
     return out;
 }
 
-std::string settableNames() {
-    std::string out;
-    for (const OptionRow &row : optionTable())
-        if (row.inScenario) out += (out.empty() ? "" : ", ") + std::string(row.name);
-    return out;
-}
-
 // Markdown's table cells cannot hold a bare '|'.
 std::string cell(const std::string &text) {
     std::string out;

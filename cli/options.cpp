@@ -259,14 +259,6 @@ std::string label(const Options &opts, const std::string &option) {
     return opts.scenario + ":" + std::to_string(it->second.line) + ": " + option;
 }
 
-// The names a scenario may set, for the error that meets any other.
-std::string settableNames() {
-    std::string out;
-    for (const OptionRow &o : kTable)
-        if (o.inScenario) out += (out.empty() ? "" : ", ") + std::string(o.name);
-    return out;
-}
-
 }  // namespace
 
 const char *sourceName(Source s) {
@@ -275,6 +267,13 @@ const char *sourceName(Source s) {
 }
 
 const std::vector<OptionRow> &optionTable() { return kTable; }
+
+std::string settableNames() {
+    std::string out;
+    for (const OptionRow &o : kTable)
+        if (o.inScenario) out += (out.empty() ? "" : ", ") + std::string(o.name);
+    return out;
+}
 
 std::string rangeText(const Range &r) {
     if (r.high == 0) return "";

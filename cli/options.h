@@ -81,6 +81,9 @@ struct OptionRow {
 
 const std::vector<OptionRow> &optionTable();
 
+// The options a scenario's setup lines may set: "seed, fps, ...".
+std::string settableNames();
+
 // "1 to 10000", "above 0, at most 1440"; "" without a range.
 std::string rangeText(const Range &r);
 // What --help and the docs give as the default; "" for none.
