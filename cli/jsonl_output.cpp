@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <map>
 #include <sstream>
 
 namespace qvcli {
@@ -33,6 +34,37 @@ std::string strList(const std::vector<std::string> &v) {
 std::string head(const char *type, const Stamp &s) {
     return std::string("{\"type\":\"") + type + "\",\"map\":" + std::to_string(s.map) + ",\"time\":" + num(s.time) +
            ",\"call\":\"" + callName(s.call) + '"';
+}
+
+// Where a value came from: {"from":"scenario","line":3}'s inner part.
+std::string origin(const Origin &o) {
+    std::string out = ",\"from\":\"" + std::string(sourceName(o.source)) + '"';
+    if (o.source == Source::Scenario) out += ",\"line\":" + std::to_string(o.line);
+    return out + '}';
+}
+
+// Each option's value, typed as its kind, and where it came from.
+std::string optionsObject(const Options &opts) {
+    std::string out = "{";
+    for (const OptionValue &v : optionValues(opts)) {
+        std::string value = "null";
+        if (v.text && v.row->kind == ValueKind::List)
+            value = '[' + *v.text + ']';
+        else if (v.text)
+            value = v.row->kind == ValueKind::Text ? jsonString(*v.text) : *v.text;
+        out += (out.size() > 1 ? "," : "") + jsonString(v.row->name) + ":{\"value\":" + value + origin(v.origin);
+    }
+    return out + '}';
+}
+
+// The variables the options set before the run, and where each came from.
+std::string cvarsObject(const Options &opts) {
+    const std::map<std::string, float> last(opts.cvars.rbegin(), opts.cvars.rend());  // a repeated name: its last
+    std::string out = "{";
+    for (const auto &[name, value] : last)
+        out += (out.size() > 1 ? "," : "") + jsonString(name) + ":{\"value\":" + num(value) +
+               origin(opts.cvarFrom.at(name));
+    return out + '}';
 }
 
 // A number, or null when there is none.
@@ -127,7 +159,8 @@ void JsonlOutput::runStart(const RunInfo &info) {
          << ",\"clients\":" << intList(info.clients) << ",\"admins\":" << intList(o.admins)
          << ",\"nonClients\":" << intList(o.nonClients) << ",\"tag\":" << jsonString(o.tag) << ",\"maps\":" << info.maps
          << ",\"mapSeconds\":" << num(info.mapSeconds)
-         << ",\"scenario\":" << (info.scenario.empty() ? std::string("null") : jsonString(info.scenario)) << "}\n";
+         << ",\"scenario\":" << (info.scenario.empty() ? std::string("null") : jsonString(info.scenario))
+         << ",\"options\":" << optionsObject(o) << ",\"cvarsSet\":" << cvarsObject(o) << "}\n";
 }
 
 void JsonlOutput::mapStart(const Stamp &s) {

@@ -1,15 +1,16 @@
 // main.cpp: quorvex-sim's entry: reads options and scenario, loads the module, runs, picks the exit status.
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "exit_status.h"
+#include "help.h"
 #include "jsonl_output.h"
 #include "options.h"
+#include "output_path.h"
 #include "platform.h"
+#include "progress.h"
 #include "qvsim/module.h"
 #include "run.h"
 #include "scenario.h"
@@ -19,8 +20,7 @@
 
 namespace {
 
-constexpr int kExitBroken = 1;  // framing errors or broken invariants
-constexpr int kExitUsage = 2;
+using namespace qvcli;
 
 int fail(const std::string &message, bool usage = false) {
     std::cerr << "quorvex-sim: " << message << '\n';
@@ -29,7 +29,7 @@ int fail(const std::string &message, bool usage = false) {
 }
 
 // Each violation with where and when it happened.
-void reportViolations(const qvcli::RunResult &r) {
+void reportViolations(const RunResult &r) {
     for (const qvsim::Violation &v : r.violations)
         std::cerr << "quorvex-sim: invariant broken in map " << v.map << " at t=" << v.time << ": " << v.check << '\n';
     if (r.violationCount > r.violations.size())
@@ -37,66 +37,92 @@ void reportViolations(const qvcli::RunResult &r) {
 }
 
 // The module built next to this program.
-std::string defaultPlugin() { return qvcli::programDirectory() + QV_MODULE_FILE; }
+std::string defaultPlugin() { return programDirectory() + QV_MODULE_FILE; }
+
+// The scenario's setup lines, under the command line's options.
+bool applySettings(const Scenario &scenario, Options &opts, std::string &error) {
+    for (const Setting &s : scenario.settings) {
+        if (!applySetting(opts, s.name, s.value, s.line, error)) {
+            error = scenario.file + ":" + std::to_string(s.line) + ": " + error;
+            return false;
+        }
+    }
+    return true;
+}
+
+ScenarioLimits limitsOf(const Options &opts, int maps) {
+    ScenarioLimits limits;
+    limits.maxClients = opts.maxClients;
+    limits.mapSeconds = opts.mapMinutes * 60;
+    limits.maps = maps;
+    limits.mapsFixed = opts.given("maps");
+    for (int n : clientSlots(opts)) limits.clients.insert(n);
+    limits.nonClients.insert(opts.nonClients.begin(), opts.nonClients.end());
+    return limits;
+}
+
+// The picture's file exists from here on and goes away on every return but
+// a good run's, which renames it into place.
+bool preparePicture(const Options &opts, const Scenario &scenario, TimelinePicture &picture, std::string &error) {
+    std::vector<NamedInput> inputs{{"the module", opts.plugin}};
+    if (!scenario.file.empty() && scenario.file != kNoScenario) inputs.emplace_back("the scenario", scenario.file);
+    std::string target;
+    if (checkPicturePath(opts.timeline, inputs, target, error)) return picture.create(target, error);
+    error = "--timeline: " + error;
+    return false;
+}
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    using namespace qvcli;
     std::ios::sync_with_stdio(false);
 
     Options opts;
     std::string error;
     if (!parseOptions(std::vector<std::string>(argv + 1, argv + argc), opts, error)) return fail(error, true);
-    if (opts.help) {
-        std::cout << helpText();
-        return 0;
+    if (opts.help || opts.helpMarkdown) {
+        std::cout << (opts.help ? helpText() : helpMarkdown());
+        return kExitOk;
     }
     if (opts.version) {
         std::cout << "quorvex-sim " << QV_VERSION << '\n';
-        return 0;
+        return kExitOk;
     }
+    Scenario scenario;
+    if (!loadScenario(opts.scenario, scenario, error) || !applySettings(scenario, opts, error)) return fail(error);
     if (!checkOptions(opts, error)) return fail(error, true);
     if (opts.plugin.empty()) opts.plugin = defaultPlugin();
-    // The picture's file exists from here on and goes away on every return
-    // but a good run's, which renames it into place.
     TimelinePicture picture;
-    if (!opts.timeline.empty() && !picture.create(opts.timeline, error)) return fail(error);
+    if (!opts.timeline.empty() && !preparePicture(opts, scenario, picture, error)) return fail(error);
 
-    Scenario scenario = defaultScenario();
-    if (!opts.scenario.empty()) {
-        std::ifstream in(opts.scenario);
-        if (!in) return fail("cannot read scenario " + opts.scenario + ": " + std::strerror(errno));
-        if (!parseScenario(in, opts.scenario, scenario, error)) return fail(error);
-    }
-    const int maps = opts.mapsGiven ? opts.maps : std::max(1, mapsNeeded(scenario));
-    ScenarioLimits limits;
-    limits.maxClients = opts.maxClients;
-    limits.mapSeconds = opts.mapMinutes * 60;
-    limits.maps = maps;
-    limits.mapsFixed = opts.mapsGiven;
-    for (int n : clientSlots(opts)) limits.clients.insert(n);
-    limits.nonClients.insert(opts.nonClients.begin(), opts.nonClients.end());
-    if (!checkScenario(scenario, limits, error)) return fail(error);
+    const int maps = opts.given("maps") ? opts.maps : std::max(1, mapsNeeded(scenario));
+    opts.maps = maps;
+    if (!checkScenario(scenario, limitsOf(opts, maps), error)) return fail(error);
 
     qvsim::Module module;
     if (!module.load(opts.plugin)) return fail(module.error());
+    if (const std::string warning = longRunWarning(opts, maps); !warning.empty())
+        std::cerr << "quorvex-sim: " << warning << std::endl;
 
+    // A scrolling timeline on the terminal is its own sign of life.
+    const bool showProgress = isTerminal(2) && (opts.quiet || !isTerminal(1));
+    ProgressLine progress(std::cerr, showProgress, maps, opts.mapMinutes * 60);
     Tally tally;
     TextOutput text(std::cout, tally, opts.quiet, opts.verbose);
     JsonlOutput jsonl(std::cout, tally, opts.quiet);
-    std::vector<Sink *> sinks{&tally};
+    std::vector<Sink *> sinks{&tally, &progress};
     if (opts.format == Format::Text)
         sinks.push_back(&text);
     else
         sinks.push_back(&jsonl);
     if (!opts.timeline.empty()) sinks.push_back(&picture);
 
-    const RunResult result = runSimulation(opts, scenario, maps, module, sinks);
+    const RunResult result =
+        runSimulation(opts, scenario, maps, module, sinks, [&](int map, float time) { progress.at(map, time); });
     std::cout.flush();
     if (!std::cout) return fail("cannot write the output");
     reportViolations(result);
     if (result.framingErrors != 0 || result.violationCount != 0) return kExitBroken;
     if (!opts.timeline.empty() && !picture.write(error)) return fail(error);
-    return 0;
+    return kExitOk;
 }

@@ -1,4 +1,5 @@
-// platform.h: what quorvex-sim asks of the operating system: its own directory, and replacing a file in one step.
+// platform.h: what quorvex-sim asks of the operating system: its own directory, terminals, replacing a file in one
+// step.
 #ifndef QVCLI_PLATFORM_H
 #define QVCLI_PLATFORM_H
 
@@ -14,6 +15,9 @@ std::string programDirectory();
 // The directory part of a path, its separator included; "." for a bare name.
 std::string directoryOf(const std::string &path);
 
+// Whether the descriptor (1 for stdout, 2 for stderr) is a terminal.
+bool isTerminal(int fd);
+
 // A new file beside `path`, to be filled and renamed over `path` in one
 // step, so that a reader sees the old file or the whole new one.
 struct PendingFile {
@@ -24,14 +28,17 @@ struct PendingFile {
 
 // Makes the file beside `path`.  Fails, with `error` naming the path and
 // the reason, where no file can be made there or `path` is a directory.
+// Until it is committed or discarded, a signal that stops the program
+// (SIGINT, SIGTERM, SIGHUP, SIGPIPE where they exist) removes it first.
 bool createBeside(const std::string &path, PendingFile &file, std::string &error);
 
 // Adds `text` to it, so that a long file need not be held whole in memory.
 // False on failure; commitFile then fails too.
 bool writePart(PendingFile &file, const std::string &text);
 
-// Writes `text` into it and renames it over its path.  On failure the new
-// file is gone and `error` names the path and the reason.
+// Writes `text` into it and renames it over its path, unless the path has
+// meanwhile become something other than a regular file.  On failure the
+// new file is gone and `error` names the path and the reason.
 bool commitFile(PendingFile &file, const std::string &text, std::string &error);
 
 // Removes the new file, if there is one.

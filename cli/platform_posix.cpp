@@ -1,4 +1,4 @@
-// platform_posix.cpp: the program's directory from /proc, and mkstemp plus rename for replacing a file.
+// platform_posix.cpp: the program's directory from /proc, isatty, and mkstemp plus rename, undone on a fatal signal.
 #include "platform.h"
 
 #include <fcntl.h>
@@ -6,10 +6,61 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 namespace qvcli {
+
+namespace {
+
+const int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+// The temporary file a fatal signal removes; a handler may read only these.
+char pendingTemp[4096];
+volatile std::sig_atomic_t havePendingTemp = 0;
+
+// Removes the file, then dies of the same signal, so the parent sees it.
+extern "C" void removeAndDie(int sig) {
+    if (havePendingTemp) unlink(pendingTemp);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void installHandlers() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (int sig : kFatalSignals) {
+        struct sigaction now {
+        }, before{};
+        sigaction(sig, nullptr, &before);
+        if (before.sa_handler == SIG_IGN) continue;  // as nohup and shells' background jobs ask
+        now.sa_handler = removeAndDie;
+        sigemptyset(&now.sa_mask);
+        sigaction(sig, &now, nullptr);
+    }
+}
+
+// mkstemp with the fatal signals held off until the handler knows the file.
+int makeTemp(std::string &temp) {
+    installHandlers();
+    sigset_t fatal, before;
+    sigemptyset(&fatal);
+    for (int sig : kFatalSignals) sigaddset(&fatal, sig);
+    sigprocmask(SIG_BLOCK, &fatal, &before);
+    const int fd = mkstemp(temp.data());
+    const int saved = errno;
+    if (fd >= 0 && temp.size() < sizeof pendingTemp) {
+        std::memcpy(pendingTemp, temp.c_str(), temp.size() + 1);
+        havePendingTemp = 1;
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    errno = saved;
+    return fd;
+}
+
+}  // namespace
 
 std::string programDirectory() {
     char self[4096];
@@ -23,6 +74,8 @@ std::string directoryOf(const std::string &path) {
     return slash == std::string::npos ? "." : path.substr(0, slash + 1);
 }
 
+bool isTerminal(int fd) { return isatty(fd) == 1; }
+
 bool createBeside(const std::string &path, PendingFile &file, std::string &error) {
     discardFile(file);
     // rename() cannot put a file in a directory's place; say so now.
@@ -32,7 +85,7 @@ bool createBeside(const std::string &path, PendingFile &file, std::string &error
         return false;
     }
     std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
+    const int fd = makeTemp(temp);
     if (fd < 0) {
         error = "cannot create a file beside " + path + ": " + std::strerror(errno);
         return false;
@@ -68,15 +121,20 @@ bool commitFile(PendingFile &file, const std::string &text, std::string &error) 
         saved = errno;
     }
     file.handle = -1;
-    if (ok && std::rename(file.temp.c_str(), file.path.c_str()) != 0) {
+    // The path may have changed during the run; replace only a regular file.
+    struct stat st;
+    const bool replaceable = lstat(file.path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+    if (ok && replaceable && std::rename(file.temp.c_str(), file.path.c_str()) != 0) {
         ok = false;
         saved = errno;
     }
-    if (!ok) {
-        error = "cannot write " + file.path + ": " + std::strerror(saved);
+    if (!ok || !replaceable) {
+        error = "cannot write " + file.path + ": " +
+                (replaceable ? std::strerror(saved) : "it is no longer a regular file");
         discardFile(file);
         return false;
     }
+    havePendingTemp = 0;  // after the rename: a signal before it still removes the file
     file.temp.clear();
     return true;
 }
@@ -86,6 +144,7 @@ void discardFile(PendingFile &file) {
     file.handle = -1;
     file.failed = 0;
     if (!file.temp.empty()) unlink(file.temp.c_str());
+    havePendingTemp = 0;
     file.temp.clear();
 }
 

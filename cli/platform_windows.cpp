@@ -1,18 +1,49 @@
-// platform_windows.cpp: the program's directory from GetModuleFileName, and a temporary file moved over the target.
+// platform_windows.cpp: the program's directory, _isatty, and a temporary file moved over the target, undone on Ctrl-C.
 #include "platform.h"
 
 #include "qvsim/windows_error.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <io.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 
 namespace qvcli {
 
 namespace {
 
 std::string lastErrorText() { return qvsim::windowsErrorText(GetLastError()); }
+
+// The temporary file SIGINT or SIGTERM removes, and its handle, which must
+// be closed first.
+char pendingTemp[MAX_PATH];
+volatile std::intptr_t pendingHandle = -1;
+volatile std::sig_atomic_t havePendingTemp = 0;
+
+extern "C" void removeAndDie(int sig) {
+    if (havePendingTemp) {
+        if (pendingHandle != -1) CloseHandle(reinterpret_cast<HANDLE>(pendingHandle));
+        DeleteFileA(pendingTemp);
+    }
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void removeOnSignal(const std::string &temp, std::intptr_t handle) {
+    static bool installed = false;
+    if (temp.size() >= sizeof pendingTemp) return;
+    havePendingTemp = 0;
+    std::memcpy(pendingTemp, temp.c_str(), temp.size() + 1);
+    pendingHandle = handle;
+    havePendingTemp = 1;
+    if (installed) return;
+    installed = true;
+    std::signal(SIGINT, removeAndDie);
+    std::signal(SIGTERM, removeAndDie);
+}
 
 }  // namespace
 
@@ -27,6 +58,8 @@ std::string directoryOf(const std::string &path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? "." : path.substr(0, slash + 1);
 }
+
+bool isTerminal(int fd) { return _isatty(fd) != 0; }
 
 bool createBeside(const std::string &path, PendingFile &file, std::string &error) {
     discardFile(file);
@@ -49,6 +82,7 @@ bool createBeside(const std::string &path, PendingFile &file, std::string &error
     file.path = path;
     file.temp = temp;
     file.handle = reinterpret_cast<std::intptr_t>(handle);
+    removeOnSignal(file.temp, file.handle);
     return true;
 }
 
@@ -71,23 +105,33 @@ bool commitFile(PendingFile &file, const std::string &text, std::string &error) 
     bool ok = writePart(file, text);
     if (!ok) SetLastError(static_cast<DWORD>(file.failed));
     ok = ok && FlushFileBuffers(handle);
+    pendingHandle = -1;
     if (!CloseHandle(handle)) ok = false;
     file.handle = -1;
+    // The path may have become a directory during the run.
+    const DWORD attributes = GetFileAttributesA(file.path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        SetLastError(ERROR_DIRECTORY);
+        ok = false;
+    }
     // Unlike POSIX rename, MoveFileEx must be told to replace a file.
     if (!ok || !MoveFileExA(file.temp.c_str(), file.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = "cannot write " + file.path + ": " + lastErrorText();
         discardFile(file);
         return false;
     }
+    havePendingTemp = 0;
     file.temp.clear();
     return true;
 }
 
 void discardFile(PendingFile &file) {
+    pendingHandle = -1;
     if (file.handle != -1) CloseHandle(reinterpret_cast<HANDLE>(file.handle));
     file.handle = -1;
     file.failed = 0;
     if (!file.temp.empty()) DeleteFileA(file.temp.c_str());
+    havePendingTemp = 0;
     file.temp.clear();
 }
 

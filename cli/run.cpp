@@ -51,7 +51,7 @@ public:
     Runner(const Options &opts, qvsim::Module &module, const std::vector<Sink *> &sinks)
         : opts_(opts), module_(module), sinks_(sinks), host_(opts.maxClients, opts.seed) {}
 
-    RunResult run(const Scenario &scenario, int maps);
+    RunResult run(const Scenario &scenario, int maps, const FrameWatch &watch);
 
 private:
     void setUpSlots();
@@ -184,7 +184,7 @@ void Runner::effect(const qvsim::Effect &e) {
     for (Sink *s : sinks_) s->effect(stamp_, n);
 }
 
-RunResult Runner::run(const Scenario &scenario, int maps) {
+RunResult Runner::run(const Scenario &scenario, int maps, const FrameWatch &watch) {
     host_.install();
     host_.setTag(opts_.tag);
     for (const auto &[name, value] : opts_.cvars) host_.setCvar(name, value);
@@ -236,6 +236,7 @@ RunResult Runner::run(const Scenario &scenario, int maps) {
             }
             if (changed) break;
             call(CallKind::Think, [&] { module_.think(); });
+            if (watch && frame % 256 == 0) watch(map, now);
             last = now;
             ++end.frames;
         }
@@ -259,9 +260,9 @@ RunResult Runner::run(const Scenario &scenario, int maps) {
 }  // namespace
 
 RunResult runSimulation(const Options &opts, const Scenario &scenario, int maps, qvsim::Module &module,
-                        const std::vector<Sink *> &sinks) {
+                        const std::vector<Sink *> &sinks, const FrameWatch &watch) {
     Runner runner(opts, module, sinks);
-    return runner.run(scenario, maps);
+    return runner.run(scenario, maps, watch);
 }
 
 }  // namespace qvcli

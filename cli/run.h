@@ -2,6 +2,7 @@
 #ifndef QVCLI_RUN_H
 #define QVCLI_RUN_H
 
+#include <functional>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,9 +25,11 @@ struct RunResult {
 
 // Plays `maps` maps of the checked options and scenario on `module`
 // (loaded, not yet handed a table) under the invariant checker, reporting
-// to every sink in order.
+// to every sink in order.  `watch`, if set, is told the map and server time
+// every few hundred frames.
+using FrameWatch = std::function<void(int map, float time)>;
 RunResult runSimulation(const Options &opts, const Scenario &scenario, int maps, qvsim::Module &module,
-                        const std::vector<Sink *> &sinks);
+                        const std::vector<Sink *> &sinks, const FrameWatch &watch = {});
 
 }  // namespace qvcli
 

@@ -1,11 +1,15 @@
-// scenario.cpp: parses and checks scenario files: one timed action a line, # comments.
+// scenario.cpp: parses and checks scenario files: setup lines, then one timed action a line, # comments.
 #include "scenario.h"
 
 #include "numbers.h"
+#include "quote.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace qvcli {
@@ -73,12 +77,31 @@ std::string number(double v) {
     return out.str();
 }
 
+// A setup line starts with an option's name: lower-case letters and dashes.
+bool isSettingName(const std::string &word) {
+    if (word.empty() || word[0] < 'a' || word[0] > 'z') return false;
+    for (char c : word)
+        if ((c < 'a' || c > 'z') && c != '-') return false;
+    return true;
+}
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
 }  // namespace
 
 const char *verbName(Verb v) {
     for (const VerbRow &row : verbTable)
         if (row.verb == v) return row.name;
     return "?";
+}
+
+std::vector<std::string> actionForms() {
+    std::vector<std::string> out;
+    for (const VerbRow &row : verbTable) {
+        const bool bare = row.shape == Shape::Nothing;
+        out.push_back(bare ? row.name : std::string(row.name) + " " + kUsage[static_cast<int>(row.shape)]);
+    }
+    return out;
 }
 
 std::vector<std::string> splitArguments(const std::string &text) {
@@ -108,7 +131,7 @@ bool parseScenarioLine(const std::string &line, Action &action, bool &isAction, 
 
     action = Action{};
     if (!plainDecimal(timeWord, action.time)) {
-        error = "'" + timeWord + "' is not a time in seconds";
+        error = "'" + shown(timeWord) + "' is not a time in seconds";
         return false;
     }
     const std::string verbWord = nextWord(line, pos);
@@ -120,8 +143,8 @@ bool parseScenarioLine(const std::string &line, Action &action, bool &isAction, 
     for (const VerbRow &v : verbTable)
         if (verbWord == v.name) row = &v;
     if (row == nullptr) {
-        error =
-            "unknown action '" + verbWord + "'; expected say, say_team, cmd, map, cvar, connect, disconnect or access";
+        error = "unknown action '" + shown(verbWord) +
+                "'; expected say, say_team, cmd, map, cvar, connect, disconnect or access";
         return false;
     }
     action.verb = row->verb;
@@ -134,7 +157,7 @@ bool parseScenarioLine(const std::string &line, Action &action, bool &isAction, 
             return false;
         }
         if (!slotNumber(slotWord, action.slot) || action.slot < 1) {
-            error = "'" + slotWord + "' is not a slot number";
+            error = "'" + shown(slotWord) + "' is not a slot number";
             return false;
         }
     }
@@ -165,8 +188,10 @@ bool parseScenarioLine(const std::string &line, Action &action, bool &isAction, 
                 error = usage;
                 return false;
             }
-            if (!serverFloat(valueWord, action.value)) {
-                error = "'" + valueWord + "' is not a number";
+            const FloatRead read = serverFloat(valueWord, action.value);
+            if (read != FloatRead::Ok) {
+                error = read == FloatRead::NotNumber ? "'" + shown(valueWord) + "' is not a number"
+                                                     : outOfFloatRange(valueWord);
                 return false;
             }
             break;
@@ -174,7 +199,7 @@ bool parseScenarioLine(const std::string &line, Action &action, bool &isAction, 
         case Shape::SlotOnOff: {
             const std::string flag = nextWord(line, pos);
             if (flag != "on" && flag != "off") {
-                error = flag.empty() ? usage : "'" + flag + "' is neither on nor off";
+                error = flag.empty() ? usage : "'" + shown(flag) + "' is neither on nor off";
                 return false;
             }
             action.on = flag == "on";
@@ -186,7 +211,7 @@ bool parseScenarioLine(const std::string &line, Action &action, bool &isAction, 
     }
     const std::string extra = nextWord(line, pos);
     if (!extra.empty()) {
-        error = "unexpected '" + extra + "' at the end; " + usage;
+        error = "unexpected '" + shown(extra) + "' at the end; " + usage;
         return false;
     }
     isAction = true;
@@ -198,11 +223,23 @@ bool parseScenario(std::istream &in, const std::string &file, Scenario &out, std
     out.file = file;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
+        if (number == 1 && line.compare(0, 3, kByteOrderMark) == 0) line.erase(0, 3);
+        const std::string at = file + ":" + std::to_string(number) + ": ";
+        std::size_t pos = 0;
+        const std::string first = nextWord(line, pos);
+        if (isSettingName(first)) {
+            if (!out.actions.empty()) {
+                error = at + "'" + first + "' is not a time in seconds; setup lines come before the first action";
+                return false;
+            }
+            out.settings.push_back({number, first, restOfLine(line, pos)});
+            continue;
+        }
         Action a;
         bool isAction = false;
         std::string why;
         if (!parseScenarioLine(line, a, isAction, why)) {
-            error = file + ":" + std::to_string(number) + ": " + why;
+            error = at + why;
             return false;
         }
         if (!isAction) continue;
@@ -210,10 +247,31 @@ bool parseScenario(std::istream &in, const std::string &file, Scenario &out, std
         out.actions.push_back(std::move(a));
     }
     if (in.bad()) {
-        error = file + ": read error";
+        error = file + ": read error: " + std::strerror(errno);
         return false;
     }
     return true;
+}
+
+bool loadScenario(const std::string &path, Scenario &out, std::string &error) {
+    out = Scenario{};
+    if (path.empty()) {
+        out = defaultScenario();
+        return true;
+    }
+    out.file = path;
+    if (path == kNoScenario) return true;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot read scenario " + path + ": it is a directory";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read scenario " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return parseScenario(in, path, out, error);
 }
 
 int mapsNeeded(const Scenario &s) {
@@ -223,7 +281,9 @@ int mapsNeeded(const Scenario &s) {
     return maps;
 }
 
-bool checkScenario(const Scenario &s, const ScenarioLimits &limits, std::string &error) {
+namespace {
+
+bool checkActions(const Scenario &s, const ScenarioLimits &limits, std::string &error) {
     std::set<int> clients = limits.clients, nonClients = limits.nonClients;
     double previous = 0;
     int map = 1;
@@ -247,8 +307,8 @@ bool checkScenario(const Scenario &s, const ScenarioLimits &limits, std::string 
                 ++map;
                 previous = 0;
                 if (limits.mapsFixed && map > limits.maps) {
-                    error = at + "this map change needs more than the " + std::to_string(limits.maps) +
-                            " maps --maps allows";
+                    error = at + "this map change needs more maps than the " + std::to_string(limits.maps) +
+                            " set (--maps or a maps line)";
                     return false;
                 }
                 break;
@@ -281,6 +341,14 @@ bool checkScenario(const Scenario &s, const ScenarioLimits &limits, std::string 
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool checkScenario(const Scenario &s, const ScenarioLimits &limits, std::string &error) {
+    if (checkActions(s, limits, error)) return true;
+    if (s.file.empty()) error += "; --scenario none plays no actions";
+    return false;
 }
 
 Scenario defaultScenario() {

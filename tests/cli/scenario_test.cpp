@@ -85,7 +85,13 @@ TEST(ScenarioLine, BadLinesAreRejectedWithTheReason) {
         {"60 map now", "unexpected 'now' at the end; map takes nothing after it"},
         {"60 cvar sv_gravity", "cvar takes <name> <value>"},
         {"60 cvar sv_gravity fast", "'fast' is not a number"},
-        {"60 cvar sv_gravity 1e99", "'1e99' is not a number"},
+        {"60 cvar sv_gravity 1e99", "'1e99' is outside the float range of a server variable"},
+        {"60 cvar sv_gravity -3.5e38", "'-3.5e38' is outside the float range of a server variable"},
+        {"60 cvar sv_gravity inf", "'inf' is outside the float range of a server variable"},
+        {"\xef\xbb\xbf"
+         "60 map",
+         "'\\xef\\xbb\\xbf60' is not a time in seconds"},
+        {"60 say 1\xc2\xa0hi", "'1\\xc2\\xa0hi' is not a slot number"},
         {"60 cvar sv_gravity nan", "'nan' is not a number"},
         {"60 cvar sv_gravity 1 2", "unexpected '2' at the end"},
         {"60 connect", "connect takes <slot>"},
@@ -125,16 +131,64 @@ TEST(ScenarioFile, FirstBadLineIsNamedWithFileAndLine) {
               "disconnect or access");
 }
 
-TEST(ScenarioFile, ActionsKeepTheirLineNumbers) {
-    std::istringstream in("# header\n60 say 1 hi\n\n70 map\n5 cvar a 1");
+// The scenario a good file holds.
+qvcli::Scenario parsed(const std::string &text) {
+    std::istringstream in(text);
     qvcli::Scenario s;
     std::string error;
-    ASSERT_TRUE(qvcli::parseScenario(in, "x.txt", s, error)) << error;
+    EXPECT_TRUE(qvcli::parseScenario(in, "x.txt", s, error)) << error;
+    return s;
+}
+
+TEST(ScenarioFile, ActionsKeepTheirLineNumbers) {
+    const qvcli::Scenario s = parsed("# header\n60 say 1 hi\n\n70 map\n5 cvar a 1");
     ASSERT_EQ(s.actions.size(), 3u);
     EXPECT_EQ(s.actions[0].line, 2);
     EXPECT_EQ(s.actions[1].line, 4);
     EXPECT_EQ(s.actions[2].line, 5);
     EXPECT_EQ(qvcli::mapsNeeded(s), 2);
+}
+
+TEST(ScenarioFile, SetupLinesComeFirstAndAByteOrderMarkIsSkipped) {
+    qvcli::Scenario s =
+        parsed("\xef\xbb\xbfseed 2026\n# slots\nmax-clients 32\n  tag  My Server \nadmins\n60 say 1 hi\n");
+    ASSERT_EQ(s.settings.size(), 4u);
+    const std::pair<std::string, std::string> expected[] = {
+        {"seed", "2026"}, {"max-clients", "32"}, {"tag", "My Server"}, {"admins", ""}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(s.settings[i].name, expected[i].first);
+        EXPECT_EQ(s.settings[i].value, expected[i].second);
+    }
+    EXPECT_EQ(s.settings[0].line, 1);
+    EXPECT_EQ(s.settings[3].line, 5);
+    ASSERT_EQ(s.actions.size(), 1u);
+    EXPECT_EQ(s.actions[0].line, 6);
+
+    std::istringstream late("seed 2\n60 say 1 hi\nmaps 3\n");
+    std::string error;
+    EXPECT_FALSE(qvcli::parseScenario(late, "x.txt", s, error));
+    EXPECT_EQ(error, "x.txt:3: 'maps' is not a time in seconds; setup lines come before the first action");
+}
+
+TEST(ScenarioFile, LoadNamesADirectoryAndNoneHasNoActions) {
+    qvcli::Scenario s;
+    std::string error;
+    const std::string dir = ::testing::TempDir();
+    EXPECT_FALSE(qvcli::loadScenario(dir, s, error));
+    EXPECT_EQ(error, "cannot read scenario " + dir + ": it is a directory");
+
+    ASSERT_TRUE(qvcli::loadScenario("none", s, error)) << error;
+    EXPECT_EQ(s.file, "none");
+    EXPECT_TRUE(s.actions.empty());
+    EXPECT_TRUE(s.settings.empty());
+
+    ASSERT_TRUE(qvcli::loadScenario("", s, error)) << error;
+    ASSERT_EQ(s.actions.size(), 1u);
+    qvcli::ScenarioLimits halfMinute;
+    halfMinute.mapSeconds = 30;
+    halfMinute.clients = {1};
+    EXPECT_FALSE(qvcli::checkScenario(s, halfMinute, error));
+    EXPECT_EQ(error, "default scenario: time 60 is past the end of the map (30 s); --scenario none plays no actions");
 }
 
 // Slots 1..12 clients, 16 a non-client, on 16 slots, 30-minute maps.
@@ -175,7 +229,7 @@ TEST(ScenarioCheck, RejectsWhatCannotHappenOnTheServer) {
         {"50 connect 14\n60 say 14 hi\n70 disconnect 14\n80 cmd 14 kill\n", "s.txt:4: slot 14 is empty at that time",
          limits()},
         {"50 connect 16\n60 say 16 hi\n", "", limits()},
-        {"10 map\n", "s.txt:1: this map change needs more than the 1 maps --maps allows", fixedMaps},
+        {"10 map\n", "s.txt:1: this map change needs more maps than the 1 set (--maps or a maps line)", fixedMaps},
     };
     for (const auto &c : cases) {
         const std::string error = check(c.text, c.limits);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +21,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 struct Result {
-    int status = -1;
+    int status = -1;  // the exit status, -1 when a signal ended it
+    int signal = 0;   // the signal that ended it, 0 for none
     std::string out, err;
 };
 
@@ -31,28 +33,55 @@ inline std::string slurp(const fs::path &p) {
     return s.str();
 }
 
-// Runs `program args...` in `dir`, stdout and stderr into files there.
-inline Result runIn(const fs::path &dir, const std::string &program, const std::vector<std::string> &args) {
-    const fs::path outFile = dir / ".stdout", errFile = dir / ".stderr";
+// Starts `command` in `dir` with `out` and `err` as its stdout and stderr,
+// and the signals at their defaults, as a shell starts a job.
+inline pid_t spawn(const fs::path &dir, const std::vector<std::string> &command, int out, int err) {
     const pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(dir.c_str()) != 0 || !freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr))
-            _exit(127);
-        std::vector<char *> argv{const_cast<char *>(program.c_str())};
-        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+        for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+        if (chdir(dir.c_str()) != 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+        std::vector<char *> argv;
+        for (const std::string &a : command) argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Waits for `pid` and tells how it ended.
+inline Result finished(pid_t pid) {
     int raw = 0;
     waitpid(pid, &raw, 0);
     Result r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+    return r;
+}
+
+// Runs `program args...` in `dir`, stdout and stderr into files there.
+inline Result runIn(const fs::path &dir, const std::string &program, const std::vector<std::string> &args) {
+    const fs::path outFile = dir / ".stdout", errFile = dir / ".stderr";
+    std::vector<std::string> command{program};
+    command.insert(command.end(), args.begin(), args.end());
+    FILE *out = std::fopen(outFile.c_str(), "w"), *err = std::fopen(errFile.c_str(), "w");
+    Result r = finished(spawn(dir, command, fileno(out), fileno(err)));
+    std::fclose(out);
+    std::fclose(err);
     r.out = slurp(outFile);
     r.err = slurp(errFile);
     fs::remove(outFile);
     fs::remove(errFile);
     return r;
+}
+
+// The command that runs quorvex-sim: an emulated build cannot exec its own
+// programs, so its emulator (QV_SIM_RUNNER) runs them.
+inline std::vector<std::string> simCommand(const std::vector<std::string> &args) {
+    std::vector<std::string> all{QV_SIM_PATH};
+    if (*QV_SIM_RUNNER != '\0') all.insert(all.begin(), QV_SIM_RUNNER);
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
 }
 
 inline std::vector<json> lines(const std::string &text) {
@@ -81,12 +110,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // An emulated build cannot exec its own programs: the emulator (QV_SIM_RUNNER) runs them.
     Result sim(const std::vector<std::string> &args) {
-        if (*QV_SIM_RUNNER == '\0') return runIn(dir, QV_SIM_PATH, args);
-        std::vector<std::string> all{QV_SIM_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        return runIn(dir, QV_SIM_RUNNER, all);
+        const std::vector<std::string> command = simCommand(args);
+        return runIn(dir, command[0], std::vector<std::string>(command.begin() + 1, command.end()));
     }
 
     void write(const std::string &name, const std::string &text) { std::ofstream(dir / name) << text; }

@@ -48,8 +48,9 @@ for preset in "$@"; do
         # shellcheck disable=SC2086
         $run_with "$sim" --format jsonl $options </dev/null >"$out/$preset/$name.jsonl" 2>"$out/$preset/$name.err"
         status=$?
-        # The plugin's path is the one field that may differ.
-        sed -i '1s/"plugin":"[^"]*"/"plugin":"(path)"/' "$out/$preset/$name.jsonl"
+        # The plugin's path is the one value that may differ, said twice in the run line.
+        sed -i -e '1s/"plugin":"[^"]*"/"plugin":"(path)"/' -e '1s/"plugin":{"value":"[^"]*"/"plugin":{"value":"(path)"/' \
+            "$out/$preset/$name.jsonl"
         if [ $status -ne 0 ]; then
             echo "FAIL: $preset $name: exit status $status"
             sed 's/^/    /' "$out/$preset/$name.err"

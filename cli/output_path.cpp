@@ -1,0 +1,77 @@
+// output_path.cpp: what --timeline may name: a new or regular .svg file that is none of the run's inputs.
+#include "output_path.h"
+
+#include <cctype>
+#include <filesystem>
+
+namespace qvcli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char *typeName(fs::file_type t) {
+    switch (t) {
+        case fs::file_type::directory:
+            return "a directory";
+        case fs::file_type::block:
+            return "a block device";
+        case fs::file_type::character:
+            return "a character device";
+        case fs::file_type::fifo:
+            return "a FIFO";
+        case fs::file_type::socket:
+            return "a socket";
+        default:
+            return "not a regular file";
+    }
+}
+
+bool endsInSvg(const std::string &path) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char &c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".svg";
+}
+
+// The file to replace, or false with `error` where `path` names no regular file.
+bool regularTarget(const std::string &path, std::string &target, std::string &error) {
+    std::error_code ec;
+    const fs::file_status link = fs::symlink_status(path, ec);
+    target = path;
+    if (link.type() == fs::file_type::not_found || link.type() == fs::file_type::regular) return true;
+    if (link.type() != fs::file_type::symlink) {
+        error = path + " is " + typeName(link.type()) + ", not a regular file";
+        return false;
+    }
+    const fs::file_status named = fs::status(path, ec);
+    if (named.type() == fs::file_type::regular) {
+        target = fs::canonical(path, ec).string();
+        if (!ec) return true;
+    }
+    error = path + " is a symlink to " +
+            (named.type() == fs::file_type::not_found ? std::string("nothing") : typeName(named.type())) +
+            ", not to a regular file";
+    return false;
+}
+
+}  // namespace
+
+bool checkPicturePath(const std::string &path, const std::vector<NamedInput> &inputs, std::string &target,
+                      std::string &error) {
+    if (!regularTarget(path, target, error)) return false;
+    for (const auto &[what, input] : inputs) {
+        std::error_code ec;
+        if (!input.empty() && fs::equivalent(target, input, ec)) {
+            error = path + " is " + what + ", not a picture to replace";
+            return false;
+        }
+    }
+    if (!endsInSvg(path)) {
+        error = path + " does not end in .svg; the picture is SVG";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qvcli
