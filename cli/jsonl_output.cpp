@@ -4,7 +4,11 @@
 #include <charconv>
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <sstream>
+#include <variant>
+
+#include "overloaded.h"
 
 namespace qvcli {
 
@@ -65,6 +69,26 @@ std::string cvarsObject(const Options &opts) {
         out += (out.size() > 1 ? "," : "") + jsonString(name) + ":{\"value\":" + num(value) +
                origin(opts.cvarFrom.at(name));
     return out + '}';
+}
+
+// A message, its decoded fields and what was wrong with it.
+void writeMessage(std::ostream &out, const Stamp &s, const MessageNote &n) {
+    const qvsim::Message &m = *n.message;
+    const qvsim::Decoded &d = *n.decoded;
+    out << head("message", s) << ",\"dest\":" << m.dest << ",\"destName\":\"" << destinationName(m.dest)
+        << "\",\"msgType\":" << m.type << ",\"entity\":" << m.entity << ",\"kind\":" << jsonString(d.kind)
+        << ",\"bytes\":" << m.payload.size() << ",\"hex\":\"" << d.hex << "\",\"fields\":{";
+    for (std::size_t i = 0; i < d.fields.size(); ++i) {
+        const qvsim::Field &f = d.fields[i];
+        out << (i ? "," : "") << jsonString(f.name) << ':';
+        if (f.isText)
+            out << jsonString(f.text);
+        else
+            out << "{\"raw\":" << f.raw << ",\"value\":" << num(f.value) << ",\"unit\":" << jsonString(f.unit) << '}';
+    }
+    out << "},\"errors\":" << strList(m.errors);
+    if (!d.error.empty()) out << ",\"decodeError\":" << jsonString(d.error);
+    out << "}\n";
 }
 
 // A number, or null when there is none.
@@ -215,46 +239,27 @@ void JsonlOutput::event(const Stamp &s, const EventNote &n) {
 void JsonlOutput::effect(const Stamp &s, const EffectNote &n) {
     if (quiet_) return;
     writeInput(true);
-    switch (n.kind) {
-        case qvsim::Effect::MessageSent: {
-            const qvsim::Message &m = *n.message;
-            const qvsim::Decoded &d = *n.decoded;
-            out_ << head("message", s) << ",\"dest\":" << m.dest << ",\"destName\":\"" << destinationName(m.dest)
-                 << "\",\"msgType\":" << m.type << ",\"entity\":" << m.entity << ",\"kind\":" << jsonString(d.kind)
-                 << ",\"bytes\":" << m.payload.size() << ",\"hex\":\"" << d.hex << "\",\"fields\":{";
-            for (std::size_t i = 0; i < d.fields.size(); ++i) {
-                const qvsim::Field &f = d.fields[i];
-                out_ << (i ? "," : "") << jsonString(f.name) << ':';
-                if (f.isText)
-                    out_ << jsonString(f.text);
-                else
-                    out_ << "{\"raw\":" << f.raw << ",\"value\":" << num(f.value) << ",\"unit\":" << jsonString(f.unit)
-                         << '}';
-            }
-            out_ << "},\"errors\":" << strList(m.errors);
-            if (!d.error.empty()) out_ << ",\"decodeError\":" << jsonString(d.error);
-            out_ << "}\n";
-            break;
-        }
-        case qvsim::Effect::Chat:
-            out_ << head("chat", s) << ",\"slot\":" << n.chat->slot << ",\"where\":" << n.chat->where
-                 << ",\"text\":" << jsonString(n.chat->text) << "}\n";
-            break;
-        case qvsim::Effect::Item:
-            out_ << head("item", s) << ",\"slot\":" << n.item->slot << ",\"item\":" << jsonString(n.item->className)
-                 << "}\n";
-            break;
-        case qvsim::Effect::Command:
-            out_ << head("command", s) << ",\"line\":" << jsonString(n.command->line) << "}\n";
-            break;
-        case qvsim::Effect::Cvar:
-            out_ << head("cvar", s) << ",\"name\":" << jsonString(n.cvar->name) << ",\"value\":" << num(n.cvar->value)
-                 << ",\"previous\":" << num(n.previous) << "}\n";
-            break;
-        case qvsim::Effect::Framing:
-            out_ << head("framing", s) << ",\"what\":" << jsonString(n.framing->what) << "}\n";
-            break;
-    }
+    std::visit(Overloaded{[&](const MessageNote &m) { writeMessage(out_, s, m); },
+                          [&](const qvsim::ChatLine *c) {
+                              out_ << head("chat", s) << ",\"slot\":" << c->slot << ",\"where\":" << c->where
+                                   << ",\"text\":" << jsonString(c->text) << "}\n";
+                          },
+                          [&](const qvsim::ItemGiven *i) {
+                              out_ << head("item", s) << ",\"slot\":" << i->slot
+                                   << ",\"item\":" << jsonString(i->className) << "}\n";
+                          },
+                          [&](const qvsim::ConsoleCommand *c) {
+                              out_ << head("command", s) << ",\"line\":" << jsonString(c->line) << "}\n";
+                          },
+                          [&](const CvarNote &c) {
+                              out_ << head("cvar", s) << ",\"name\":" << jsonString(c.set->name)
+                                   << ",\"value\":" << num(c.set->value) << ",\"previous\":" << num(c.previous)
+                                   << "}\n";
+                          },
+                          [&](const qvsim::FramingError *f) {
+                              out_ << head("framing", s) << ",\"what\":" << jsonString(f->what) << "}\n";
+                          }},
+               n);
 }
 
 void JsonlOutput::finish(const RunEnd &end) {
