@@ -2,13 +2,13 @@
 #include "jsonl_output.h"
 
 #include <charconv>
-#include <cstdio>
 #include <map>
 #include <ostream>
 #include <sstream>
 #include <variant>
 
 #include "overloaded.h"
+#include "quote.h"
 
 namespace qvcli {
 
@@ -144,35 +144,7 @@ std::string reportFields(const Tally &t) {
 }  // namespace
 
 std::string jsonString(const std::string &text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                if (c < 0x20 || c >= 0x7f) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + '"';
+    return '"' + escaped(text, Escapes{"\"\\\n\t\r", "\"\\ntr", "\\u", 4}) + '"';
 }
 
 void JsonlOutput::runStart(const RunInfo &info) {
