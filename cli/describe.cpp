@@ -3,25 +3,12 @@
 
 #include <cstdio>
 
+#include "quote.h"
+
 namespace qvsim {
 
 std::string quoted(const std::string &text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c < 0x20 || c >= 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
+    return '"' + qvcli::escaped(text, qvcli::Escapes{"\"\\\n", "\"\\n", "\\x", 2}) + '"';
 }
 
 std::string shortNumber(double v) {

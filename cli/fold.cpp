@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <variant>
 
 #include "describe.h"
 #include "message_text.h"
+#include "overloaded.h"
 #include "qvsim/event_kinds.h"
 
 namespace qvcli {
@@ -66,15 +68,11 @@ EffectFolder::EffectFolder(const std::string &tag) {
 }
 
 bool EffectFolder::folds(const EffectNote &n) {
-    switch (n.kind) {
-        case qvsim::Effect::MessageSent:
-            return n.decoded->error.empty() && n.message->errors.empty();
-        case qvsim::Effect::Chat:
-        case qvsim::Effect::Item:
-            return true;
-        default:
-            return false;
-    }
+    return std::visit(
+        Overloaded{[](const MessageNote &m) { return m.decoded->error.empty() && m.message->errors.empty(); },
+                   [](const qvsim::ChatLine *) { return true; }, [](const qvsim::ItemGiven *) { return true; },
+                   [](const auto &) { return false; }},
+        n);
 }
 
 const EffectFolder::Weapon *EffectFolder::weaponByLine(const std::string &line) const {
@@ -83,59 +81,66 @@ const EffectFolder::Weapon *EffectFolder::weaponByLine(const std::string &line) 
     return nullptr;
 }
 
+// None for an effect that never folds, so that it joins nothing.
 EffectFolder::Group EffectFolder::groupOf(const EffectNote &n) const {
-    if (n.kind == qvsim::Effect::MessageSent) return Group::Message;
-    if (n.kind == qvsim::Effect::Item || weaponByLine(n.chat->text)) return Group::Weapon;
-    return Group::Chat;
+    return std::visit(
+        Overloaded{[](const MessageNote &) { return Group::Message; },
+                   [&](const qvsim::ChatLine *c) { return weaponByLine(c->text) ? Group::Weapon : Group::Chat; },
+                   [](const qvsim::ItemGiven *) { return Group::Weapon; }, [](const auto &) { return Group::None; }},
+        n);
 }
 
 bool EffectFolder::joins(const Stamp &s, const EffectNote &n) const {
     if (group_ == Group::None || !sameStamp(s, stamp_) || groupOf(n) != group_) return false;
     if (group_ != Group::Message) return true;
-    return n.message->dest == dest_ && n.decoded->kind == kind_ && sameLayout(n.decoded->fields, fields_);
+    const MessageNote &m = std::get<MessageNote>(n);
+    return m.message->dest == dest_ && m.decoded->kind == kind_ && sameLayout(m.decoded->fields, fields_);
 }
 
 void EffectFolder::add(const Stamp &s, const EffectNote &n) {
-    if (group_ == Group::None) {
+    const bool first = group_ == Group::None;
+    if (first) {
         group_ = groupOf(n);
         stamp_ = s;
-        if (group_ == Group::Message) {
-            dest_ = n.message->dest;
-            kind_ = n.decoded->kind;
-            fields_ = n.decoded->fields;
-            varies_.assign(fields_.size(), false);
-            perEntity_ = !needsEntity(dest_) && entityField(fields_);
-        }
-        if (group_ == Group::Chat) text_ = n.chat->text;
     }
     ++count_;
-    switch (n.kind) {
-        case qvsim::Effect::MessageSent:
-            slots_.push_back(slotOf(*n.message, *n.decoded));
-            for (std::size_t i = 0; i < fields_.size(); ++i)
-                if (!sameValue(fields_[i], n.decoded->fields[i])) varies_[i] = true;
-            break;
-        case qvsim::Effect::Chat:
-            slots_.push_back(n.chat->slot);
-            if (group_ == Group::Weapon) ++told_;
-            if (group_ == Group::Chat && n.chat->text != text_) textVaries_ = true;
-            break;
-        case qvsim::Effect::Item: {
-            slots_.push_back(n.item->slot);
-            ++items_;
-            std::string name = n.item->className;
-            for (const Weapon &w : weapons_)
-                if (w.item == name) name = w.name;
-            auto it = std::find_if(given_.begin(), given_.end(), [&](const auto &g) { return g.first == name; });
-            if (it == given_.end())
-                given_.emplace_back(name, 1);
-            else
-                ++it->second;
-            break;
-        }
-        default:
-            break;
+    std::visit(Overloaded{[&](const MessageNote &m) { addMessage(m, first); },
+                          [&](const qvsim::ChatLine *c) { addChat(*c, first); },
+                          [&](const qvsim::ItemGiven *i) { addItem(*i); }, [](const auto &) {}},
+               n);
+}
+
+void EffectFolder::addMessage(const MessageNote &m, bool first) {
+    if (first) {
+        dest_ = m.message->dest;
+        kind_ = m.decoded->kind;
+        fields_ = m.decoded->fields;
+        varies_.assign(fields_.size(), false);
+        perEntity_ = !needsEntity(dest_) && entityField(fields_);
     }
+    slots_.push_back(slotOf(*m.message, *m.decoded));
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (!sameValue(fields_[i], m.decoded->fields[i])) varies_[i] = true;
+}
+
+void EffectFolder::addChat(const qvsim::ChatLine &c, bool first) {
+    if (first) text_ = c.text;
+    slots_.push_back(c.slot);
+    if (group_ == Group::Weapon) ++told_;
+    if (group_ == Group::Chat && c.text != text_) textVaries_ = true;
+}
+
+void EffectFolder::addItem(const qvsim::ItemGiven &i) {
+    slots_.push_back(i.slot);
+    ++items_;
+    std::string name = i.className;
+    for (const Weapon &w : weapons_)
+        if (w.item == name) name = w.name;
+    auto it = std::find_if(given_.begin(), given_.end(), [&](const auto &g) { return g.first == name; });
+    if (it == given_.end())
+        given_.emplace_back(name, 1);
+    else
+        ++it->second;
 }
 
 std::string EffectFolder::slotsText(const char *preposition) const {

@@ -40,6 +40,10 @@ private:
     };
 
     Group groupOf(const EffectNote &n) const;
+    // `first`: the effect opens the line, and sets what the others are read against.
+    void addMessage(const MessageNote &m, bool first);
+    void addChat(const qvsim::ChatLine &c, bool first);
+    void addItem(const qvsim::ItemGiven &i);
     const Weapon *weaponByLine(const std::string &line) const;
     std::string takeMessage() const;
     // The gathered messages' fields: texts alone, or the rest colours first,

@@ -2,9 +2,13 @@
 #include "jsonl_output.h"
 
 #include <charconv>
-#include <cstdio>
 #include <map>
+#include <ostream>
 #include <sstream>
+#include <variant>
+
+#include "overloaded.h"
+#include "quote.h"
 
 namespace qvcli {
 
@@ -67,6 +71,26 @@ std::string cvarsObject(const Options &opts) {
     return out + '}';
 }
 
+// A message, its decoded fields and what was wrong with it.
+void writeMessage(std::ostream &out, const Stamp &s, const MessageNote &n) {
+    const qvsim::Message &m = *n.message;
+    const qvsim::Decoded &d = *n.decoded;
+    out << head("message", s) << ",\"dest\":" << m.dest << ",\"destName\":\"" << destinationName(m.dest)
+        << "\",\"msgType\":" << m.type << ",\"entity\":" << m.entity << ",\"kind\":" << jsonString(d.kind)
+        << ",\"bytes\":" << m.payload.size() << ",\"hex\":\"" << d.hex << "\",\"fields\":{";
+    for (std::size_t i = 0; i < d.fields.size(); ++i) {
+        const qvsim::Field &f = d.fields[i];
+        out << (i ? "," : "") << jsonString(f.name) << ':';
+        if (f.isText)
+            out << jsonString(f.text);
+        else
+            out << "{\"raw\":" << f.raw << ",\"value\":" << num(f.value) << ",\"unit\":" << jsonString(f.unit) << '}';
+    }
+    out << "},\"errors\":" << strList(m.errors);
+    if (!d.error.empty()) out << ",\"decodeError\":" << jsonString(d.error);
+    out << "}\n";
+}
+
 // A number, or null when there is none.
 std::string numOrNull(bool has, double v) { return has ? num(v) : "null"; }
 
@@ -120,35 +144,7 @@ std::string reportFields(const Tally &t) {
 }  // namespace
 
 std::string jsonString(const std::string &text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                if (c < 0x20 || c >= 0x7f) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + '"';
+    return '"' + escaped(text, Escapes{"\"\\\n\t\r", "\"\\ntr", "\\u", 4}) + '"';
 }
 
 void JsonlOutput::runStart(const RunInfo &info) {
@@ -215,46 +211,27 @@ void JsonlOutput::event(const Stamp &s, const EventNote &n) {
 void JsonlOutput::effect(const Stamp &s, const EffectNote &n) {
     if (quiet_) return;
     writeInput(true);
-    switch (n.kind) {
-        case qvsim::Effect::MessageSent: {
-            const qvsim::Message &m = *n.message;
-            const qvsim::Decoded &d = *n.decoded;
-            out_ << head("message", s) << ",\"dest\":" << m.dest << ",\"destName\":\"" << destinationName(m.dest)
-                 << "\",\"msgType\":" << m.type << ",\"entity\":" << m.entity << ",\"kind\":" << jsonString(d.kind)
-                 << ",\"bytes\":" << m.payload.size() << ",\"hex\":\"" << d.hex << "\",\"fields\":{";
-            for (std::size_t i = 0; i < d.fields.size(); ++i) {
-                const qvsim::Field &f = d.fields[i];
-                out_ << (i ? "," : "") << jsonString(f.name) << ':';
-                if (f.isText)
-                    out_ << jsonString(f.text);
-                else
-                    out_ << "{\"raw\":" << f.raw << ",\"value\":" << num(f.value) << ",\"unit\":" << jsonString(f.unit)
-                         << '}';
-            }
-            out_ << "},\"errors\":" << strList(m.errors);
-            if (!d.error.empty()) out_ << ",\"decodeError\":" << jsonString(d.error);
-            out_ << "}\n";
-            break;
-        }
-        case qvsim::Effect::Chat:
-            out_ << head("chat", s) << ",\"slot\":" << n.chat->slot << ",\"where\":" << n.chat->where
-                 << ",\"text\":" << jsonString(n.chat->text) << "}\n";
-            break;
-        case qvsim::Effect::Item:
-            out_ << head("item", s) << ",\"slot\":" << n.item->slot << ",\"item\":" << jsonString(n.item->className)
-                 << "}\n";
-            break;
-        case qvsim::Effect::Command:
-            out_ << head("command", s) << ",\"line\":" << jsonString(n.command->line) << "}\n";
-            break;
-        case qvsim::Effect::Cvar:
-            out_ << head("cvar", s) << ",\"name\":" << jsonString(n.cvar->name) << ",\"value\":" << num(n.cvar->value)
-                 << ",\"previous\":" << num(n.previous) << "}\n";
-            break;
-        case qvsim::Effect::Framing:
-            out_ << head("framing", s) << ",\"what\":" << jsonString(n.framing->what) << "}\n";
-            break;
-    }
+    std::visit(Overloaded{[&](const MessageNote &m) { writeMessage(out_, s, m); },
+                          [&](const qvsim::ChatLine *c) {
+                              out_ << head("chat", s) << ",\"slot\":" << c->slot << ",\"where\":" << c->where
+                                   << ",\"text\":" << jsonString(c->text) << "}\n";
+                          },
+                          [&](const qvsim::ItemGiven *i) {
+                              out_ << head("item", s) << ",\"slot\":" << i->slot
+                                   << ",\"item\":" << jsonString(i->className) << "}\n";
+                          },
+                          [&](const qvsim::ConsoleCommand *c) {
+                              out_ << head("command", s) << ",\"line\":" << jsonString(c->line) << "}\n";
+                          },
+                          [&](const CvarNote &c) {
+                              out_ << head("cvar", s) << ",\"name\":" << jsonString(c.set->name)
+                                   << ",\"value\":" << num(c.set->value) << ",\"previous\":" << num(c.previous)
+                                   << "}\n";
+                          },
+                          [&](const qvsim::FramingError *f) {
+                              out_ << head("framing", s) << ",\"what\":" << jsonString(f->what) << "}\n";
+                          }},
+               n);
 }
 
 void JsonlOutput::finish(const RunEnd &end) {

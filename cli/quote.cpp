@@ -1,22 +1,28 @@
-// quote.cpp: user text shown back in messages, with invisible bytes made visible.
+// quote.cpp: texts with their special and invisible bytes escaped, for messages, the timeline and JSON.
 #include "quote.h"
 
 #include <cstdio>
 
 namespace qvcli {
 
-std::string shown(const std::string &text) {
+std::string escaped(const std::string &text, const Escapes &how) {
     std::string out;
     for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7f) {
+        const std::size_t named = how.named.find(static_cast<char>(c));
+        if (named != std::string_view::npos) {
+            out += '\\';
+            out += how.letters[named];
+        } else if (c < 0x20 || c >= 0x7f) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%s%0*x", how.prefix, how.digits, c);
+            out += buf;
+        } else {
             out += static_cast<char>(c);
-            continue;
         }
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\x%02x", c);
-        out += buf;
     }
     return out;
 }
+
+std::string shown(const std::string &text) { return escaped(text, Escapes{"", "", "\\x", 2}); }
 
 }  // namespace qvcli

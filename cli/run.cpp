@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "overloaded.h"
 #include "qvsim/decode.h"
 #include "qvsim/invariants.h"
 #include "qvsim/population.h"
@@ -38,13 +39,6 @@ EventNote noteOf(const qvsim::EventStep &s) {
     static const Phase phases[] = {Phase::Start, Phase::Hold, Phase::End};
     return noteOf(s.of, phases[s.kind], s.silent);
 }
-
-template <typename... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <typename... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 class Runner {
 public:
@@ -162,25 +156,20 @@ std::size_t Runner::call(CallKind kind, const std::function<void()> &fn) {
 }
 
 void Runner::effect(const qvsim::Effect &e) {
-    EffectNote n;
-    n.kind = e.kind;
-    qvsim::Decoded decoded;
-    host_.visit(
-        e, Overloaded{[&](const qvsim::Message &m) {
-                          decoded = qvsim::decode(m, host_);
-                          if (!decoded.error.empty()) ++undecodable_;
-                          n.message = &m;
-                          n.decoded = &decoded;
-                      },
-                      [&](const qvsim::ChatLine &c) { n.chat = &c; }, [&](const qvsim::ItemGiven &i) { n.item = &i; },
-                      [&](const qvsim::ConsoleCommand &c) { n.command = &c; },
-                      [&](const qvsim::CvarSet &c) {
-                          n.cvar = &c;
-                          auto it = known_.find(c.name);
-                          n.previous = it == known_.end() ? 0.0f : it->second;
-                          known_[c.name] = c.value;
-                      },
-                      [&](const qvsim::FramingError &f) { n.framing = &f; }});
+    qvsim::Decoded decoded;  // outlives the note that points to it
+    const auto message = [&](const qvsim::Message &m) -> EffectNote {
+        decoded = qvsim::decode(m, host_);
+        if (!decoded.error.empty()) ++undecodable_;
+        return MessageNote{&m, &decoded};
+    };
+    const auto cvar = [&](const qvsim::CvarSet &c) -> EffectNote {
+        const auto it = known_.find(c.name);
+        const CvarNote note{&c, it == known_.end() ? 0.0f : it->second};
+        known_[c.name] = c.value;
+        return note;
+    };
+    const auto other = [](const auto &record) -> EffectNote { return &record; };
+    const EffectNote n = host_.visit(e, Overloaded{message, cvar, other});
     for (Sink *s : sinks_) s->effect(stamp_, n);
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "host_abi.h"
@@ -70,18 +71,21 @@ struct RunInfo {
     std::map<std::string, float> cvars;  // server variables as the first map starts
 };
 
-// One effect of the module, with what the formatters need to show it.
-struct EffectNote {
-    qvsim::Effect::Kind kind = qvsim::Effect::MessageSent;
+// A message with what the decoder read in it.
+struct MessageNote {
     const qvsim::Message *message = nullptr;
     const qvsim::Decoded *decoded = nullptr;
-    const qvsim::ChatLine *chat = nullptr;
-    const qvsim::ItemGiven *item = nullptr;
-    const qvsim::ConsoleCommand *command = nullptr;
-    const qvsim::CvarSet *cvar = nullptr;
-    float previous = 0;  // the variable's value before a cvar set
-    const qvsim::FramingError *framing = nullptr;
 };
+
+// A server variable set, with its value before.
+struct CvarNote {
+    const qvsim::CvarSet *set = nullptr;
+    float previous = 0;
+};
+
+// One effect of the module, with what the formatters need to show it; read it with std::visit.
+using EffectNote = std::variant<MessageNote, const qvsim::ChatLine *, const qvsim::ItemGiven *,
+                                const qvsim::ConsoleCommand *, CvarNote, const qvsim::FramingError *>;
 
 struct RunEnd {
     std::map<std::string, float> cvars;  // final server variables

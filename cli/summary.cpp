@@ -2,10 +2,12 @@
 #include "summary.h"
 
 #include "numbers.h"
+#include "overloaded.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <variant>
 
 namespace qvcli {
 
@@ -52,28 +54,15 @@ double Tally::eventsPerHour() const {
 
 void Tally::effect(const Stamp &s, const EffectNote &n) {
     variables_.effect(s, n);
-    switch (n.kind) {
-        case qvsim::Effect::MessageSent: {
-            MessageCount &m = messages_[n.decoded->kind];
-            ++m.count;
-            m.bytes += static_cast<long long>(n.message->payload.size());
-            break;
-        }
-        case qvsim::Effect::Chat:
-            ++chat_;
-            break;
-        case qvsim::Effect::Item:
-            ++items_;
-            break;
-        case qvsim::Effect::Command:
-            ++commands_;
-            break;
-        case qvsim::Effect::Cvar:
-            ++cvarSets_;
-            break;
-        case qvsim::Effect::Framing:
-            break;
-    }
+    std::visit(Overloaded{[&](const MessageNote &m) {
+                              MessageCount &c = messages_[m.decoded->kind];
+                              ++c.count;
+                              c.bytes += static_cast<long long>(m.message->payload.size());
+                          },
+                          [&](const qvsim::ChatLine *) { ++chat_; }, [&](const qvsim::ItemGiven *) { ++items_; },
+                          [&](const qvsim::ConsoleCommand *) { ++commands_; }, [&](const CvarNote &) { ++cvarSets_; },
+                          [](const qvsim::FramingError *) {}},
+               n);
 }
 
 namespace {

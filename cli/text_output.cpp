@@ -2,9 +2,11 @@
 #include "text_output.h"
 
 #include <cstdio>
+#include <variant>
 
 #include "describe.h"
 #include "message_text.h"
+#include "overloaded.h"
 #include "qvsim/sim_host.h"
 
 namespace qvcli {
@@ -21,6 +23,25 @@ std::string floatText(float v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
     return buf;
+}
+
+std::string cvarText(const CvarNote &c) {
+    return "  cvar " + c.set->name + " = " + floatText(c.set->value) + " (was " + floatText(c.previous) + ")";
+}
+
+// An effect on a line of its own.
+std::string effectText(const EffectNote &n) {
+    return std::visit(Overloaded{[](const MessageNote &m) { return "  " + describeMessage(*m.message, *m.decoded); },
+                                 [](const qvsim::ChatLine *c) {
+                                     return "  chat to slot " + std::to_string(c->slot) + ": " + qvsim::quoted(c->text);
+                                 },
+                                 [](const qvsim::ItemGiven *i) {
+                                     return "  item to slot " + std::to_string(i->slot) + ": " + i->className;
+                                 },
+                                 [](const qvsim::ConsoleCommand *c) { return "  console: " + qvsim::quoted(c->line); },
+                                 [](const CvarNote &c) { return cvarText(c); },
+                                 [](const qvsim::FramingError *f) { return "  FRAMING ERROR: " + f->what; }},
+                      n);
 }
 
 std::string argvText(const std::vector<std::string> &argv) {
@@ -145,9 +166,9 @@ void TextOutput::event(const Stamp &s, const EventNote &n) {
 }
 
 bool TextOutput::heldSet(const Stamp &s, const EffectNote &n) {
-    if (n.kind != qvsim::Effect::Cvar || !pendingHold_ || n.cvar->name != pendingHold_->second.kind->heldVariable)
-        return false;
-    const bool unchanged = n.cvar->value == n.previous;
+    const CvarNote *c = std::get_if<CvarNote>(&n);
+    if (c == nullptr || !pendingHold_ || c->set->name != pendingHold_->second.kind->heldVariable) return false;
+    const bool unchanged = c->set->value == c->previous;
     if (unchanged && streak_) {
         pendingHold_.reset();
         ++folded_;
@@ -158,9 +179,9 @@ bool TextOutput::heldSet(const Stamp &s, const EffectNote &n) {
     pendingHold_.reset();
     flushFolded();
     line(hold.first, std::string("HOLD  ") + hold.second.kind->name);
-    line(s, "  cvar " + n.cvar->name + " = " + floatText(n.cvar->value) + " (was " + floatText(n.previous) + ")");
+    line(s, cvarText(*c));
     streak_ = true;
-    heldName_ = n.cvar->name;
+    heldName_ = c->set->name;
     return true;
 }
 
@@ -172,27 +193,7 @@ void TextOutput::effect(const Stamp &s, const EffectNote &n) {
         return;
     }
     flushAll();
-    switch (n.kind) {
-        case qvsim::Effect::MessageSent:
-            line(s, "  " + describeMessage(*n.message, *n.decoded));
-            break;
-        case qvsim::Effect::Chat:
-            line(s, "  chat to slot " + std::to_string(n.chat->slot) + ": " + qvsim::quoted(n.chat->text));
-            break;
-        case qvsim::Effect::Item:
-            line(s, "  item to slot " + std::to_string(n.item->slot) + ": " + n.item->className);
-            break;
-        case qvsim::Effect::Command:
-            line(s, "  console: " + qvsim::quoted(n.command->line));
-            break;
-        case qvsim::Effect::Cvar:
-            line(s,
-                 "  cvar " + n.cvar->name + " = " + floatText(n.cvar->value) + " (was " + floatText(n.previous) + ")");
-            break;
-        case qvsim::Effect::Framing:
-            line(s, "  FRAMING ERROR: " + n.framing->what);
-            break;
-    }
+    line(s, effectText(n));
 }
 
 void TextOutput::finish(const RunEnd &) {

@@ -2,6 +2,7 @@
 #include "variables.h"
 
 #include <algorithm>
+#include <variant>
 
 namespace qvcli {
 
@@ -81,10 +82,11 @@ void VariableHistory::input(const Stamp &s, const Action &a) {
 }
 
 void VariableHistory::effect(const Stamp &s, const EffectNote &n) {
-    if (n.kind != qvsim::Effect::Cvar) return;
-    Variable *v = find(n.cvar->name);
-    if (v == nullptr) v = &add(n.cvar->name, n.previous);
-    set(*v, s, n.cvar->value);
+    const CvarNote *c = std::get_if<CvarNote>(&n);
+    if (c == nullptr) return;
+    Variable *v = find(c->set->name);
+    if (v == nullptr) v = &add(c->set->name, c->previous);
+    set(*v, s, c->set->value);
 }
 
 void VariableHistory::event(const Stamp &s, const EventNote &n) {

@@ -19,6 +19,7 @@ struct Effects {
     std::deque<qvsim::Decoded> decoded;
     std::deque<qvsim::ChatLine> chat;
     std::deque<qvsim::ItemGiven> items;
+    std::deque<qvsim::ConsoleCommand> commands;
 
     EffectNote fade(int slot, long red, std::string error = "") {
         qvsim::Message &m = messages.emplace_back();
@@ -28,24 +29,19 @@ struct Effects {
         d.kind = "ScreenFade";
         d.error = error;
         for (const char *name : {"r", "g", "b"}) d.fields.push_back({name, name[0] == 'r' ? red : 0, 0, "", "", false});
-        EffectNote n;
-        n.message = &m;
-        n.decoded = &d;
-        return n;
+        return qvcli::MessageNote{&m, &d};
     }
     EffectNote line(int slot, const std::string &text) {
         chat.push_back({0, slot, qvsim::wire::HUD_PRINTTALK, text});
-        EffectNote n;
-        n.kind = qvsim::Effect::Chat;
-        n.chat = &chat.back();
-        return n;
+        return &chat.back();
     }
     EffectNote item(int slot, const std::string &className) {
         items.push_back({0, slot, className});
-        EffectNote n;
-        n.kind = qvsim::Effect::Item;
-        n.item = &items.back();
-        return n;
+        return &items.back();
+    }
+    EffectNote console(const std::string &text) {
+        commands.push_back({0, text});
+        return &commands.back();
     }
 };
 
@@ -97,6 +93,9 @@ TEST(Folding, OnlyEffectsOfOneCallAndOneKindShareALine) {
         {"a weapon told, then chat of another kind",
          {{think, e.line(5, "[Tag] You got the AC.\n")}, {think, e.item(5, "tf_weapon_ac")}, {think, e.line(5, "hi")}},
          {"weapon to slot 5: 1 AC", "chat to slot 5: \"hi\""}},
+        {"a console line stands alone between chat lines",
+         {{think, e.line(1, "hi")}, {think, e.console("exec x.cfg")}, {think, e.line(2, "hi")}},
+         {"chat to slot 1: \"hi\"", "(unfolded)", "chat to slot 2: \"hi\""}},
     };
     for (const auto &c : cases) EXPECT_EQ(fold(c.effects), c.lines) << c.what;
 }
