@@ -54,7 +54,8 @@ private:
     // Carries out an action; false when it changed nothing.
     bool apply(const Action &a);
     // Runs one entry point and reports what it did; returns the number of effects.
-    std::size_t call(CallKind kind, const std::function<void()> &fn);
+    template <typename Fn>
+    std::size_t call(CallKind kind, Fn &&fn);
     void effect(const qvsim::Effect &e);
     // The host's records, once the sinks have seen them, are counted and
     // dropped, so memory stays flat however long the run.
@@ -136,7 +137,8 @@ void Runner::forgetRecords() {
 
 // The call's effects go out in order, each event step before the effect
 // where its action begins.
-std::size_t Runner::call(CallKind kind, const std::function<void()> &fn) {
+template <typename Fn>
+std::size_t Runner::call(CallKind kind, Fn &&fn) {
     pending_.clear();
     stamp_.call = kind;
     check_.call(checkedAs(kind), fn);

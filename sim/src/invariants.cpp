@@ -89,7 +89,7 @@ float InvariantChecker::cvarNow(const char *name) const {
 
 void InvariantChecker::step(EventStep::Kind kind, std::size_t at, bool silent) {
     const EventStep s{kind, event_, silent, at};
-    auto &steps = call_.steps;
+    auto &steps = steps_;
     steps.insert(
         std::upper_bound(steps.begin(), steps.end(), at, [](std::size_t a, const EventStep &b) { return a < b.at; }),
         s);
@@ -97,7 +97,8 @@ void InvariantChecker::step(EventStep::Kind kind, std::size_t at, bool silent) {
 
 void InvariantChecker::begin(Call call) {
     if (call_.call != Call::None) fail("a call began inside another");
-    call_ = CallState{};
+    call_ = freshCall_;
+    steps_.clear();
     call_.call = call;
     call_.now = host_.time();
     call_.randomSeen = host_.randomCalls().size();

@@ -109,7 +109,7 @@ public:
     // The running event, if any.
     std::optional<RunningEvent> running() const;
     // The event steps of the current or latest call, in order.
-    const std::vector<EventStep> &steps() const { return call_.steps; }
+    const std::vector<EventStep> &steps() const { return steps_; }
 
 private:
     enum class Phase { Unscheduled, Waiting, Running };
@@ -126,10 +126,9 @@ private:
         bool announcedAny = false;
         std::optional<std::size_t> maybeHold;  // a set of the held variable, a hold unless the end follows
         bool endTextNow = false;               // the effect being read is an end text
-        std::vector<EventStep> steps;
-        int live = kNoEvent;     // event whose actions may act now (running or ended in this call)
-        int picked = kNoEvent;   // frame draw of the event, awaiting its start text
-        bool announced = false;  // the picked or forced event's start text came
+        int live = kNoEvent;                   // event whose actions may act now (running or ended in this call)
+        int picked = kNoEvent;                 // frame draw of the event, awaiting its start text
+        bool announced = false;                // the picked or forced event's start text came
         int startedNow = kNoEvent;
         int endedEvent = kNoEvent;  // ended in this call with a variable to restore
         float endedSaved = 0;
@@ -188,6 +187,15 @@ private:
     std::array<const float *, 7> cvarSlot_{};  // the host's value of each event's variable
 
     CallState call_;
+    // begin() copies this over call_.  Assigning CallState{} instead is what
+    // the compiler turns into a rep stos, whose start-up cost was most of
+    // every quiet frame; a copy from an object it cannot see into is a few
+    // vector moves.
+    const CallState freshCall_{};
+    // Kept apart from the call's state, which is plain data reset by
+    // assignment in every frame: readers take the steps after the call, and
+    // the vector keeps its buffer from one call to the next.
+    std::vector<EventStep> steps_;
 };
 
 }  // namespace qvsim
