@@ -173,7 +173,7 @@ std::string toHex(const std::vector<std::uint8_t> &bytes) {
     return out;
 }
 
-const Field *Decoded::field(const std::string &name) const {
+const Field *Decoded::field(const char *name) const {
     for (const Field &f : fields)
         if (f.name == name) return &f;
     return nullptr;

@@ -89,9 +89,8 @@ float InvariantChecker::cvarNow(const char *name) const {
 
 void InvariantChecker::step(EventStep::Kind kind, std::size_t at, bool silent) {
     const EventStep s{kind, event_, silent, at};
-    auto &steps = steps_;
-    steps.insert(
-        std::upper_bound(steps.begin(), steps.end(), at, [](std::size_t a, const EventStep &b) { return a < b.at; }),
+    steps_.insert(
+        std::upper_bound(steps_.begin(), steps_.end(), at, [](std::size_t a, const EventStep &b) { return a < b.at; }),
         s);
 }
 

@@ -37,8 +37,9 @@ void SimHost::onCvarSetFloat(const char *name, float value) {
 }
 
 int SimHost::onHasAccess(EntityHandle e, int level) {
-    accessCalls_.push_back(AccessCall{slotOf(e), level});
-    return access(slotOf(e)) ? 1 : 0;
+    const int slot = slotOf(e);
+    accessCalls_.push_back(AccessCall{slot, level});
+    return access(slot) ? 1 : 0;
 }
 
 void SimHost::onGiveItem(EntityHandle e, const char *className) {

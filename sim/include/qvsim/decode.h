@@ -28,7 +28,7 @@ struct Decoded {
     std::string error;  // non-empty if the payload does not parse as its kind
 
     // The field of that name, or null.
-    const Field *field(const std::string &name) const;
+    const Field *field(const char *name) const;
 };
 
 // `registries` names the user message ids.

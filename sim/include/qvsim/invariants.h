@@ -189,8 +189,8 @@ private:
     CallState call_;
     // begin() copies this over call_.  Assigning CallState{} instead is what
     // the compiler turns into a rep stos, whose start-up cost was most of
-    // every quiet frame; a copy from an object it cannot see into is a few
-    // vector moves.
+    // every quiet frame; a copy from an object it cannot see into is a plain
+    // copy of a few words.
     const CallState freshCall_{};
     // Kept apart from the call's state, which is plain data reset by
     // assignment in every frame: readers take the steps after the call, and
