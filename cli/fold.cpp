@@ -103,7 +103,6 @@ void EffectFolder::add(const Stamp &s, const EffectNote &n) {
         group_ = groupOf(n);
         stamp_ = s;
     }
-    ++count_;
     std::visit(Overloaded{[&](const MessageNote &m) { addMessage(m, first); },
                           [&](const qvsim::ChatLine *c) { addChat(*c, first); },
                           [&](const qvsim::ItemGiven *i) { addItem(*i); }, [](const auto &) {}},
@@ -158,7 +157,7 @@ std::string EffectFolder::takeMessage() const {
     else
         out += dest_ == qvsim::wire::MSG_ALL ? " to all" : std::string(" by ") + destinationName(dest_);
     if (perEntity_) out += ',' + slotsText("for");
-    if (!needsEntity(dest_) && !perEntity_ && count_ > 1) out += ", " + std::to_string(count_) + " times";
+    if (!needsEntity(dest_) && !perEntity_ && slots_.size() > 1) out += ", " + std::to_string(slots_.size()) + " times";
     const std::string fields = fieldsText();
     return fields.empty() ? out : out + ": " + fields;
 }
@@ -214,7 +213,7 @@ std::string EffectFolder::take() {
     }
     group_ = Group::None;
     slots_.clear();
-    count_ = told_ = items_ = 0;
+    told_ = items_ = 0;
     given_.clear();
     textVaries_ = false;
     return line;

@@ -58,7 +58,6 @@ private:
     Group group_ = Group::None;
     Stamp stamp_;
     std::vector<int> slots_;
-    long long count_ = 0;
     // Messages: the first one's layout, and which fields differ between them.
     int dest_ = 0;
     bool perEntity_ = false;  // a broadcast naming a slot in its "entity" field

@@ -1,26 +1,18 @@
 // jsonl_output.cpp: writes each input, event and effect of a run as one JSON object a line.
 #include "jsonl_output.h"
 
-#include <charconv>
 #include <map>
 #include <ostream>
 #include <sstream>
 #include <variant>
 
+#include "numbers.h"
 #include "overloaded.h"
 #include "quote.h"
 
 namespace qvcli {
 
 namespace {
-
-// Shortest text that reads back as the same float or double.
-template <typename T>
-std::string num(T v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
 
 std::string intList(const std::vector<int> &v) {
     std::string out = "[";
@@ -36,8 +28,8 @@ std::string strList(const std::vector<std::string> &v) {
 
 // The opening of every timeline object.
 std::string head(const char *type, const Stamp &s) {
-    return std::string("{\"type\":\"") + type + "\",\"map\":" + std::to_string(s.map) + ",\"time\":" + num(s.time) +
-           ",\"call\":\"" + callName(s.call) + '"';
+    return std::string("{\"type\":\"") + type + "\",\"map\":" + std::to_string(s.map) +
+           ",\"time\":" + shortDecimal(s.time) + ",\"call\":\"" + callName(s.call) + '"';
 }
 
 // Where a value came from: {"from":"scenario","line":3}'s inner part.
@@ -66,7 +58,7 @@ std::string cvarsObject(const Options &opts) {
     const std::map<std::string, float> last(opts.cvars.rbegin(), opts.cvars.rend());  // a repeated name: its last
     std::string out = "{";
     for (const auto &[name, value] : last)
-        out += (out.size() > 1 ? "," : "") + jsonString(name) + ":{\"value\":" + num(value) +
+        out += (out.size() > 1 ? "," : "") + jsonString(name) + ":{\"value\":" + shortDecimal(value) +
                origin(opts.cvarFrom.at(name));
     return out + '}';
 }
@@ -84,7 +76,8 @@ void writeMessage(std::ostream &out, const Stamp &s, const MessageNote &n) {
         if (f.isText)
             out << jsonString(f.text);
         else
-            out << "{\"raw\":" << f.raw << ",\"value\":" << num(f.value) << ",\"unit\":" << jsonString(f.unit) << '}';
+            out << "{\"raw\":" << f.raw << ",\"value\":" << shortDecimal(f.value) << ",\"unit\":" << jsonString(f.unit)
+                << '}';
     }
     out << "},\"errors\":" << strList(m.errors);
     if (!d.error.empty()) out << ",\"decodeError\":" << jsonString(d.error);
@@ -92,7 +85,7 @@ void writeMessage(std::ostream &out, const Stamp &s, const MessageNote &n) {
 }
 
 // A number, or null when there is none.
-std::string numOrNull(bool has, double v) { return has ? num(v) : "null"; }
+std::string numOrNull(bool has, double v) { return has ? shortDecimal(v) : "null"; }
 
 // Each variable's figure on one map, as an object keyed by name.
 template <typename F>
@@ -110,33 +103,32 @@ std::string mapFields(const Tally &t, std::size_t m) {
     for (const VariableHistory::Variable &v : h.variables()) {
         const VariableHistory::OnMap &on = v.maps[m];
         if (on.leftBy)
-            left += (left.size() > 1 ? "," : "") + jsonString(v.name) + ":{\"value\":" + num(on.start) +
+            left += (left.size() > 1 ? "," : "") + jsonString(v.name) + ":{\"value\":" + shortDecimal(on.start) +
                     ",\"event\":" + jsonString(on.leftBy->name) + ",\"droppedOnMap\":" + std::to_string(on.leftOnMap) +
                     '}';
     }
-    return "{\"map\":" + std::to_string(m + 1) + ",\"length\":" + num(t.end().mapLengths[m]) +
+    return "{\"map\":" + std::to_string(m + 1) + ",\"length\":" + shortDecimal(t.end().mapLengths[m]) +
            ",\"firstEvent\":" + numOrNull(first >= 0, first) +
-           ",\"cvarsAtStart\":" + byVariable(h, [&](const auto &v) { return num(v.maps[m].start); }) +
+           ",\"cvarsAtStart\":" + byVariable(h, [&](const auto &v) { return shortDecimal(v.maps[m].start); }) +
            ",\"leftBehind\":" + left + '}' +
-           ",\"secondsAway\":" + byVariable(h, [&](const auto &v) { return num(v.maps[m].away); }) + '}';
+           ",\"secondsAway\":" + byVariable(h, [&](const auto &v) { return shortDecimal(v.maps[m].away); }) + '}';
 }
 
 // What an admin asks of a run: pacing, and the variables map by map.
 std::string reportFields(const Tally &t) {
     const Tally::Pauses &p = t.pauses();
     const bool any = p.count > 0;
-    std::string out = "\"eventsPerHour\":" + num(t.eventsPerHour()) +
+    std::string out = "\"eventsPerHour\":" + shortDecimal(t.eventsPerHour()) +
                       ",\"pauses\":{\"count\":" + std::to_string(p.count) +
                       ",\"shortest\":" + numOrNull(any, p.shortest) +
                       ",\"mean\":" + numOrNull(any, any ? p.total / static_cast<double>(p.count) : 0) +
                       ",\"longest\":" + numOrNull(any, p.longest) + "},\"perMap\":[";
     for (std::size_t m = 0; m < t.end().mapLengths.size() && m < t.firstEvents().size(); ++m)
         out += (m ? "," : "") + mapFields(t, m);
-    double total = 0;
     out += "],\"secondsAway\":" + byVariable(t.variables(), [&](const auto &v) {
-               total = 0;
+               double total = 0;
                for (const VariableHistory::OnMap &on : v.maps) total += on.away;
-               return num(total);
+               return shortDecimal(total);
            });
     return out;
 }
@@ -154,7 +146,7 @@ void JsonlOutput::runStart(const RunInfo &info) {
          << ",\"seed\":" << o.seed << ",\"fps\":" << o.fps << ",\"maxClients\":" << o.maxClients
          << ",\"clients\":" << intList(info.clients) << ",\"admins\":" << intList(o.admins)
          << ",\"nonClients\":" << intList(o.nonClients) << ",\"tag\":" << jsonString(o.tag) << ",\"maps\":" << info.maps
-         << ",\"mapSeconds\":" << num(info.mapSeconds)
+         << ",\"mapSeconds\":" << shortDecimal(info.mapSeconds)
          << ",\"scenario\":" << (info.scenario.empty() ? std::string("null") : jsonString(info.scenario))
          << ",\"options\":" << optionsObject(o) << ",\"cvarsSet\":" << cvarsObject(o) << "}\n";
 }
@@ -177,7 +169,7 @@ void JsonlOutput::input(const Stamp &s, const Action &a) {
             line << ",\"slot\":" << a.slot << ",\"argv\":" << strList(a.argv);
             break;
         case Verb::Cvar:
-            line << ",\"name\":" << jsonString(a.name) << ",\"value\":" << num(a.value);
+            line << ",\"name\":" << jsonString(a.name) << ",\"value\":" << shortDecimal(a.value);
             break;
         case Verb::Access:
             line << ",\"slot\":" << a.slot << ",\"on\":" << (a.on ? "true" : "false");
@@ -205,7 +197,7 @@ void JsonlOutput::event(const Stamp &s, const EventNote &n) {
     writeInput(true);
     out_ << head("event", s) << ",\"phase\":\"" << phaseName(n.phase) << "\",\"event\":" << n.kind->number
          << ",\"name\":" << jsonString(n.kind->name) << ",\"forced\":" << (n.forced ? "true" : "false")
-         << ",\"startTime\":" << num(n.startTime) << ",\"silent\":" << (n.silent ? "true" : "false") << "}\n";
+         << ",\"startTime\":" << shortDecimal(n.startTime) << ",\"silent\":" << (n.silent ? "true" : "false") << "}\n";
 }
 
 void JsonlOutput::effect(const Stamp &s, const EffectNote &n) {
@@ -225,8 +217,8 @@ void JsonlOutput::effect(const Stamp &s, const EffectNote &n) {
                           },
                           [&](const CvarNote &c) {
                               out_ << head("cvar", s) << ",\"name\":" << jsonString(c.set->name)
-                                   << ",\"value\":" << num(c.set->value) << ",\"previous\":" << num(c.previous)
-                                   << "}\n";
+                                   << ",\"value\":" << shortDecimal(c.set->value)
+                                   << ",\"previous\":" << shortDecimal(c.previous) << "}\n";
                           },
                           [&](const qvsim::FramingError *f) {
                               out_ << head("framing", s) << ",\"what\":" << jsonString(f->what) << "}\n";
@@ -236,7 +228,7 @@ void JsonlOutput::effect(const Stamp &s, const EffectNote &n) {
 
 void JsonlOutput::finish(const RunEnd &end) {
     std::string lengths = "[";
-    for (std::size_t i = 0; i < end.mapLengths.size(); ++i) lengths += (i ? "," : "") + num(end.mapLengths[i]);
+    for (std::size_t i = 0; i < end.mapLengths.size(); ++i) lengths += (i ? "," : "") + shortDecimal(end.mapLengths[i]);
     lengths += ']';
     out_ << "{\"type\":\"summary\",\"maps\":" << end.mapLengths.size() << ",\"mapLengths\":" << lengths
          << ",\"frames\":" << end.frames << ",\"events\":{";
@@ -257,7 +249,7 @@ void JsonlOutput::finish(const RunEnd &end) {
          << ",\"commands\":" << tally_.commands() << ",\"cvarSets\":" << tally_.cvarSets() << ",\"cvars\":{";
     first = true;
     for (const auto &[name, value] : end.cvars) {
-        out_ << (first ? "" : ",") << jsonString(name) << ':' << num(value);
+        out_ << (first ? "" : ",") << jsonString(name) << ':' << shortDecimal(value);
         first = false;
     }
     out_ << "},\"framingErrors\":" << end.framingErrors << ",\"strayCalls\":" << end.strayCalls << ','

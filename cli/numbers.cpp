@@ -65,4 +65,16 @@ std::string minutesSeconds(double seconds) {
 std::string shortDecimal(double v) { return shortest(v); }
 std::string shortDecimal(float v) { return shortest(v); }
 
+std::string twoDecimals(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+std::string floatText(float v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+
 }  // namespace qvcli

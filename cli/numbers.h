@@ -25,6 +25,12 @@ std::string minutesSeconds(double seconds);
 std::string shortDecimal(double v);
 std::string shortDecimal(float v);
 
+// Two places after the point, as printf's "%.2f" writes it: 12.50.
+std::string twoDecimals(double v);
+
+// A float as printf's "%g" writes it: 0.5, 1440, 1e+06.
+std::string floatText(float v);
+
 }  // namespace qvcli
 
 #endif

@@ -90,7 +90,7 @@ std::string rangeText(const Range &r);
 std::string defaultText(const OptionRow &row);
 
 // Parses argv[1..] (GNU style: --name VALUE, --name=VALUE, unique
-// abbreviations, -h, -V, -q, "--").  On failure returns false with `error`
+// abbreviations, -h, -V, -q, -v, "--").  On failure returns false with `error`
 // naming the option and the problem.  `plugin` is set only when given.
 bool parseOptions(const std::vector<std::string> &args, Options &opts, std::string &error);
 

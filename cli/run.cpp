@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 
 #include "overloaded.h"
@@ -211,14 +210,20 @@ RunResult Runner::run(const Scenario &scenario, int maps, const FrameWatch &watc
 
         float last = 0;
         bool changed = false;
-        for (long long frame = 1; frame <= mapFrames && !changed; ++frame) {
+        // The frame the next action runs before; actions are checked to lie
+        // within the map, so none spills over.
+        const auto dueOf = [&](std::size_t i) {
+            return i < scenario.actions.size() ? std::min(frameFor(scenario.actions[i].time, opts_.fps), mapFrames)
+                                               : mapFrames + 1;
+        };
+        long long due = dueOf(next);
+        for (long long frame = 1; frame <= mapFrames; ++frame) {
             const float now = frameTime(frame, opts_.fps);
             host_.setTime(now);
             stamp_.time = now;
-            // Actions are checked to lie within the map, so none spills over.
-            while (next < scenario.actions.size() &&
-                   std::min(frameFor(scenario.actions[next].time, opts_.fps), mapFrames) <= frame) {
+            while (due <= frame) {
                 const Action &a = scenario.actions[next++];
+                due = dueOf(next);
                 perform(a);
                 if (a.verb == Verb::Map) {
                     changed = true;

@@ -44,12 +44,17 @@ void Tally::finish(const RunEnd &end) {
     variables_.finish(end);
 }
 
+double Tally::played() const {
+    double seconds = 0;
+    for (float len : end_.mapLengths) seconds += len;
+    return seconds;
+}
+
 double Tally::eventsPerHour() const {
-    double played = 0;
-    for (float len : end_.mapLengths) played += len;
+    const double seconds = played();
     long long started = 0;
     for (const PerKind &k : events_) started += k.random + k.forced;
-    return played > 0 ? started * 3600.0 / played : 0;
+    return seconds > 0 ? started * 3600.0 / seconds : 0;
 }
 
 void Tally::effect(const Stamp &s, const EffectNote &n) {
@@ -134,10 +139,8 @@ std::string perMapText(const Tally &t) {
 std::string summaryText(const Tally &t) {
     std::string out = "Summary\n";
     const RunEnd &end = t.end();
-    double played = 0;
-    for (float len : end.mapLengths) played += len;
     out += format("  maps played: %zu (%s of server time), frames: %lld, seed %u\n", end.mapLengths.size(),
-                  minutesSeconds(played).c_str(), end.frames, t.info().options ? t.info().options->seed : 0u);
+                  minutesSeconds(t.played()).c_str(), end.frames, t.info().options ? t.info().options->seed : 0u);
 
     out += "  events started           random  forced  dropped by a map change\n";
     int random = 0, forced = 0, dropped = 0;

@@ -50,6 +50,8 @@ public:
     // Server time at which each map's first event started; negative for none.
     const std::vector<float> &firstEvents() const { return firstEvents_; }
     const Pauses &pauses() const { return pauses_; }
+    // Server seconds played, over all maps.
+    double played() const;
     // Events started, random or forced, an hour of server time played.
     double eventsPerHour() const;
     const VariableHistory &variables() const { return variables_; }

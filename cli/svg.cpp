@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace qvcli {
 
@@ -28,18 +27,6 @@ constexpr double kMinBarWidth = 9;
 constexpr int kMaxLanes = 3;
 constexpr double kLabelGap = 40;  // between value labels on a track
 constexpr const char *kLeftBehindColour = "#d62728";
-
-std::string fmt(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
-}
-
-std::string valueText(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    return buf;
-}
 
 std::string escape(const std::string &text) {
     std::string out;
@@ -73,13 +60,13 @@ double tickStep(double span) {
 }
 
 std::string rect(double x, double y, double w, double h, const std::string &attrs) {
-    return "<rect x=\"" + fmt(x) + "\" y=\"" + fmt(y) + "\" width=\"" + fmt(w) + "\" height=\"" + fmt(h) + "\" " +
-           attrs + "/>";
+    return "<rect x=\"" + twoDecimals(x) + "\" y=\"" + twoDecimals(y) + "\" width=\"" + twoDecimals(w) +
+           "\" height=\"" + twoDecimals(h) + "\" " + attrs + "/>";
 }
 
 std::string text(double x, double y, const std::string &attrs, const std::string &body) {
-    return "<text x=\"" + fmt(x) + "\" y=\"" + fmt(y) + "\"" + (attrs.empty() ? "" : " " + attrs) + ">" + escape(body) +
-           "</text>";
+    return "<text x=\"" + twoDecimals(x) + "\" y=\"" + twoDecimals(y) + "\"" + (attrs.empty() ? "" : " " + attrs) +
+           ">" + escape(body) + "</text>";
 }
 
 // The colour of the event that changes a variable, so its track reads with its bars.
@@ -121,8 +108,10 @@ Scale scaleOf(const VariableHistory::Variable &v) {
     s.hi = std::max(static_cast<double>(values.back()), s.lo + 1);
     constexpr double kMinStep = 3;  // px between two values
     for (std::size_t i = 1; i < values.size(); ++i)
-        if ((static_cast<double>(values[i]) - values[i - 1]) / (s.hi - s.lo) * (kTrackHeight - 6) < kMinStep)
+        if ((static_cast<double>(values[i]) - values[i - 1]) / (s.hi - s.lo) * (kTrackHeight - 6) < kMinStep) {
             s.ranks = values;
+            break;
+        }
     return s;
 }
 
@@ -208,22 +197,24 @@ std::string TimelinePicture::drawBars(const Row &row, double scale) const {
         const double y = row.bandTop + lane * kLanePitch;
         const double w = std::max(kMinBarWidth, (b.end - b.start) * scale);
         const std::string title = b.kind->name + std::string(b.forced ? " (forced)" : "") + ", map " +
-                                  std::to_string(b.map) + ", " + fmt(b.start) + " s to " + fmt(b.end) + " s" +
-                                  (b.endedByForce ? ", ended by a forced event" : "") +
+                                  std::to_string(b.map) + ", " + twoDecimals(b.start) + " s to " + twoDecimals(b.end) +
+                                  " s" + (b.endedByForce ? ", ended by a forced event" : "") +
                                   (b.how == Phase::Dropped ? ", dropped by the map change" : "") +
                                   (b.how == Phase::Unfinished ? ", still running at the end" : "");
         out += "<rect class=\"event\" data-event=\"" + std::to_string(b.kind->number) + "\" data-map=\"" +
-               std::to_string(b.map) + "\" data-start=\"" + fmt(b.start) + "\" data-end=\"" + fmt(b.end) +
-               "\" data-forced=\"" + (b.forced ? "true" : "false") + "\" data-ended=\"" +
+               std::to_string(b.map) + "\" data-start=\"" + twoDecimals(b.start) + "\" data-end=\"" +
+               twoDecimals(b.end) + "\" data-forced=\"" + (b.forced ? "true" : "false") + "\" data-ended=\"" +
                (b.endedByForce ? "forced" : phaseName(b.how)) + "\" data-lane=\"" + std::to_string(lane) + "\" x=\"" +
-               fmt(x) + "\" y=\"" + fmt(y) + "\" width=\"" + fmt(w) + "\" height=\"" + fmt(kBarHeight) + "\" fill=\"" +
-               eventColour(b.kind->number) + "\"><title>" + escape(title) + "</title></rect>";
+               twoDecimals(x) + "\" y=\"" + twoDecimals(y) + "\" width=\"" + twoDecimals(w) + "\" height=\"" +
+               twoDecimals(kBarHeight) + "\" fill=\"" + eventColour(b.kind->number) + "\"><title>" + escape(title) +
+               "</title></rect>";
         if (b.how != Phase::End) out += rect(x, y, w, kBarHeight, "class=\"cut\" fill=\"url(#dropped)\"");
         out += text(x + 2, y + kBarHeight - 3, "class=\"number\" font-size=\"10\" fill=\"white\"",
                     std::to_string(b.kind->number));
         // Beside the bar, not over it, so the number stays readable.
         if (b.endedByForce) out += rect(x + w, y, 2.5, kBarHeight, "class=\"forced-end\" fill=\"black\"");
-        if (b.forced) out += "<path class=\"forced\" d=\"M " + fmt(x) + ' ' + fmt(y - 5) + " l 8 0 l -4 5 z\"/>";
+        if (b.forced)
+            out += "<path class=\"forced\" d=\"M " + twoDecimals(x) + ' ' + twoDecimals(y - 5) + " l 8 0 l -4 5 z\"/>";
         out += "\n";
     }
     return out;
@@ -239,29 +230,30 @@ std::string drawTrack(const VariableHistory::Variable &v, int map, double length
     std::string out = text(18, top + kTrackHeight / 2 + 4, "font-size=\"10\"", v.name);
     if (!range.ranks.empty()) out += text(18, top + kTrackHeight / 2 + 15, "font-size=\"8\"", "levels by rank");
     out += rect(kLeft, top, std::max(1.0, length * scale), kTrackHeight, "class=\"track-area\" fill=\"#f6f6f6\"");
-    std::string path = "M " + fmt(kLeft) + ' ' + fmt(range.y(top, on.start));
+    std::string path = "M " + twoDecimals(kLeft) + ' ' + twoDecimals(range.y(top, on.start));
     const std::string colour = on.leftBy ? kLeftBehindColour : "#333333";
     std::string labels =
         text(kLeft + 3, labelY(range.y(top, on.start), top), "font-size=\"10\" fill=\"" + colour + "\"",
-             valueText(on.start) + (on.leftBy ? std::string(" left behind by ") + on.leftBy->name : ""));
+             floatText(on.start) + (on.leftBy ? std::string(" left behind by ") + on.leftBy->name : ""));
     double lastLabel = kLeft + (on.leftBy ? 170 : 0);
     const auto first = std::lower_bound(v.changes.begin(), v.changes.end(), map,
                                         [](const VariableHistory::Change &c, int m) { return c.map < m; });
     for (auto c = first; c != v.changes.end() && c->map == map; ++c) {
         const double x = kLeft + c->time * scale;
-        path += " H " + fmt(x) + " V " + fmt(range.y(top, c->value));
+        path += " H " + twoDecimals(x) + " V " + twoDecimals(range.y(top, c->value));
         if (x - lastLabel < kLabelGap) continue;
         labels +=
-            text(x + 3, labelY(range.y(top, c->value), top), "font-size=\"10\" fill=\"#333333\"", valueText(c->value));
+            text(x + 3, labelY(range.y(top, c->value), top), "font-size=\"10\" fill=\"#333333\"", floatText(c->value));
         lastLabel = x;
     }
-    path += " H " + fmt(kLeft + length * scale);
+    path += " H " + twoDecimals(kLeft + length * scale);
     out += "<path class=\"track\" data-variable=\"" + escape(v.name) + "\" d=\"" + path + "\" stroke=\"" +
            trackColour(v.name) + "\" stroke-width=\"2\" fill=\"none\"/>" + labels;
     if (on.leftBy)
-        out += "<circle class=\"left-behind\" data-variable=\"" + escape(v.name) + "\" cx=\"" + fmt(kLeft) +
-               "\" cy=\"" + fmt(range.y(top, on.start)) + "\" r=\"4\" fill=\"" + kLeftBehindColour + "\"><title>" +
-               escape(v.name + " " + valueText(on.start) + " left behind by " + on.leftBy->name + ", dropped on map " +
+        out += "<circle class=\"left-behind\" data-variable=\"" + escape(v.name) + "\" cx=\"" + twoDecimals(kLeft) +
+               "\" cy=\"" + twoDecimals(range.y(top, on.start)) + "\" r=\"4\" fill=\"" + kLeftBehindColour +
+               "\"><title>" +
+               escape(v.name + " " + floatText(on.start) + " left behind by " + on.leftBy->name + ", dropped on map " +
                       std::to_string(on.leftOnMap)) +
                "</title></circle>";
     return out + "\n";
@@ -284,14 +276,15 @@ std::string drawTracks(const VariableHistory &history, int map, double length, d
 
 // Time in minutes and seconds, with faint lines up through every row.
 std::string TimelinePicture::drawAxis(double top, double span, double scale) const {
-    std::string out = "<line x1=\"" + fmt(kLeft) + "\" y1=\"" + fmt(top) + "\" x2=\"" + fmt(kLeft + kPlotWidth) +
-                      "\" y2=\"" + fmt(top) + "\" stroke=\"black\"/>\n";
+    std::string out = "<line x1=\"" + twoDecimals(kLeft) + "\" y1=\"" + twoDecimals(top) + "\" x2=\"" +
+                      twoDecimals(kLeft + kPlotWidth) + "\" y2=\"" + twoDecimals(top) + "\" stroke=\"black\"/>\n";
     const double step = tickStep(span);
     for (double t = 0; t <= span + 1e-9; t += step) {
         const double x = kLeft + t * scale;
-        out += "<line x1=\"" + fmt(x) + "\" y1=\"" + fmt(kTop) + "\" x2=\"" + fmt(x) + "\" y2=\"" + fmt(top) +
-               "\" stroke=\"#dddddd\" stroke-width=\"0.5\"/><line x1=\"" + fmt(x) + "\" y1=\"" + fmt(top) + "\" x2=\"" +
-               fmt(x) + "\" y2=\"" + fmt(top + 5) + "\" stroke=\"black\"/>" +
+        out += "<line x1=\"" + twoDecimals(x) + "\" y1=\"" + twoDecimals(kTop) + "\" x2=\"" + twoDecimals(x) +
+               "\" y2=\"" + twoDecimals(top) + "\" stroke=\"#dddddd\" stroke-width=\"0.5\"/><line x1=\"" +
+               twoDecimals(x) + "\" y1=\"" + twoDecimals(top) + "\" x2=\"" + twoDecimals(x) + "\" y2=\"" +
+               twoDecimals(top + 5) + "\" stroke=\"black\"/>" +
                text(x, top + 18, "text-anchor=\"middle\"", minutesSeconds(t)) + "\n";
     }
     out += text(kLeft + kPlotWidth, top + 32, "text-anchor=\"end\"", "server time (min:s)") + "\n";
@@ -308,14 +301,14 @@ std::string TimelinePicture::drawLegend(double top) const {
         x += 130;
     }
     const double y = top + 24;
-    out += "<path d=\"M " + fmt(kLeft) + ' ' + fmt(y + 2) + " l 8 0 l -4 5 z\"/>" +
+    out += "<path d=\"M " + twoDecimals(kLeft) + ' ' + twoDecimals(y + 2) + " l 8 0 l -4 5 z\"/>" +
            text(kLeft + 14, y + 10, "", "forced by a client command") + "\n";
     out += rect(kLeft + 200, y, 12, 12, "fill=\"#888888\"") + rect(kLeft + 212, y, 2.5, 12, "fill=\"black\"") +
            text(kLeft + 218, y + 10, "", "ended by a forced event") + "\n";
     out += rect(kLeft + 380, y, 12, 12, "fill=\"#888888\"") + rect(kLeft + 380, y, 12, 12, "fill=\"url(#dropped)\"") +
            text(kLeft + 396, y + 10, "", "cut short by a map change or the end of the run") + "\n";
-    out += "<circle cx=\"" + fmt(kLeft + 4) + "\" cy=\"" + fmt(y + 30) + "\" r=\"4\" fill=\"" + kLeftBehindColour +
-           "\"/>" +
+    out += "<circle cx=\"" + twoDecimals(kLeft + 4) + "\" cy=\"" + twoDecimals(y + 30) + "\" r=\"4\" fill=\"" +
+           kLeftBehindColour + "\"/>" +
            text(kLeft + 14, y + 34, "",
                 "a map started with a variable's value that an event dropped by a map change left behind") +
            "\n";
@@ -324,12 +317,6 @@ std::string TimelinePicture::drawLegend(double top) const {
                     " px wide however short the event; each track's line is the variable's value over time.") +
            "\n";
     return out + "</g>\n";
-}
-
-std::string TimelinePicture::render() const {
-    std::string out;
-    render([&](const std::string &part) { out += part; });
-    return out;
 }
 
 void TimelinePicture::render(const std::function<void(const std::string &)> &put) const {
@@ -343,8 +330,9 @@ void TimelinePicture::render(const std::function<void(const std::string &)> &put
     const double height = legendY + 100;
 
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + fmt(width) + "\" height=\"" + fmt(height) +
-           "\" viewBox=\"0 0 " + fmt(width) + ' ' + fmt(height) + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + twoDecimals(width) + "\" height=\"" +
+           twoDecimals(height) + "\" viewBox=\"0 0 " + twoDecimals(width) + ' ' + twoDecimals(height) +
+           "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     out += "<title>" + escape(title_) + "</title>\n";
     out +=
         "<defs><pattern id=\"dropped\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "

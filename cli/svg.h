@@ -36,10 +36,8 @@ public:
     void effect(const Stamp &s, const EffectNote &n) override { variables_.effect(s, n); }
     void finish(const RunEnd &end) override;
 
-    // The whole picture as SVG text.
-    std::string render() const;
-    // The same, handed over a map at a time, so that a long run's picture
-    // is never held whole.
+    // The whole picture as SVG text, handed over a map at a time, so that a
+    // long run's picture is never held whole.
     void render(const std::function<void(const std::string &)> &put) const;
     // Creates the temporary file beside `path` that write() fills, so that a
     // path that cannot be written fails before the run prints anything.

@@ -6,24 +6,13 @@
 
 #include "describe.h"
 #include "message_text.h"
+#include "numbers.h"
 #include "overloaded.h"
 #include "qvsim/sim_host.h"
 
 namespace qvcli {
 
 namespace {
-
-std::string seconds(float t) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(t));
-    return buf;
-}
-
-std::string floatText(float v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    return buf;
-}
 
 std::string cvarText(const CvarNote &c) {
     return "  cvar " + c.set->name + " = " + floatText(c.set->value) + " (was " + floatText(c.previous) + ")";
@@ -74,7 +63,7 @@ void TextOutput::flushFolded() {
     }
     if (folded_ > 0) {
         line(lastFolded_, "      ... held " + std::to_string(folded_) + " more frame" + (folded_ == 1 ? "" : "s") +
-                              " through " + seconds(lastFolded_.time) + ", each setting " + heldName_ +
+                              " through " + twoDecimals(lastFolded_.time) + ", each setting " + heldName_ +
                               " to the value it already had");
     }
     folded_ = 0;
