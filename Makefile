@@ -99,13 +99,14 @@ test-windows: deps-cross deps-wine
 # quorvex-sim plays the same demanding runs with every module that runs
 # here, and each must print the same JSONL: x86-64, i386 (natively or under
 # qemu-i386), and the Windows builds under Wine (the x86 one only where
-# wine32 runs, as in tools/test-windows.sh).  Needs the builds the targets
-# above make.
+# wine32 runs, as tools/i386-mode.sh --wine32 says).  Needs the builds the
+# targets above make.
 test-timelines:
-	@mode=$$(sh tools/i386-mode.sh --reason) || exit 1; \
-	presets="release i386 mingw64"; \
-	case $$mode in native:*) presets="$$presets mingw32" ;; \
-	*) echo "test-timelines: mingw32 left out: wine32 is a 32-bit x86 program, and here those run under qemu ($${mode#*: })" ;; esac; \
+	@presets="release i386 mingw64"; \
+	why=$$(sh tools/i386-mode.sh --wine32); case $$? in \
+	0) presets="$$presets mingw32" ;; \
+	3) echo "test-timelines: mingw32 left out: $$why" ;; \
+	*) exit 1 ;; esac; \
 	sh tests/cross_target/same_timeline.sh build $$presets; s=$$?; \
 	for p in mingw64 mingw32; do [ ! -d build/$$p/wine/prefix ] || sh tools/wine-run.sh build/$$p/wine stop; done; \
 	exit $$s

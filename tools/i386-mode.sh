@@ -1,8 +1,12 @@
 #!/bin/sh
 # i386-mode.sh: the one place that decides how 32-bit x86 programs run here: prints native or qemu.
-# Usage: i386-mode.sh [--reason] [auto|native|qemu]
+# Usage: i386-mode.sh [--reason|--wine32] [auto|native|qemu]
 #   The way defaults to $QV_I386_RUN, then auto; an empty way is auto.
 #   --reason prints "MODE: why", e.g. "qemu: forced by QV_I386_RUN=qemu".
+#   --wine32 answers whether wine32 runs here: it prints nothing and exits 0
+#   where the mode is native; elsewhere it prints why not, e.g. "wine32 is a
+#   32-bit x86 program, and here those run under qemu (forced by
+#   QV_I386_RUN=qemu)", and exits 3.
 # Exits 1 for native on a kernel that cannot run 32-bit x86 programs, 2 for
 # a way it does not know; the error goes to stderr.
 #
@@ -12,9 +16,12 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 
-reason=false
-if [ "${1-}" = --reason ]; then reason=true; shift; fi
-[ $# -le 1 ] || { echo "usage: $0 [--reason] [auto|native|qemu]" >&2; exit 2; }
+show=mode
+case ${1-} in
+--reason) show=reason; shift ;;
+--wine32) show=wine32; shift ;;
+esac
+[ $# -le 1 ] || { echo "usage: $0 [--reason|--wine32] [auto|native|qemu]" >&2; exit 2; }
 way=${1-${QV_I386_RUN:-auto}}
 
 kernel_runs_i386() { sh "$here/runs-i386.sh"; }
@@ -38,4 +45,11 @@ qemu) mode=qemu why="forced by QV_I386_RUN=qemu" ;;
     exit 2 ;;
 esac
 
-if $reason; then echo "$mode: $why"; else echo "$mode"; fi
+case $show in
+mode) echo "$mode" ;;
+reason) echo "$mode: $why" ;;
+wine32)
+    [ "$mode" != native ] || exit 0
+    echo "wine32 is a 32-bit x86 program, and here those run under qemu ($why)"
+    exit 3 ;;
+esac

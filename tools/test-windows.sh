@@ -11,7 +11,10 @@
 set -eu
 cd "$(dirname "$0")/.."
 jobs=${1:-2}
-mode=$(sh tools/i386-mode.sh --reason)
+# wine32 is 0 where wine32 runs here; otherwise 3, and why says why not.
+wine32=0
+why=$(sh tools/i386-mode.sh --wine32) || wine32=$?
+[ "$wine32" -eq 0 ] || [ "$wine32" -eq 3 ] || exit "$wine32"
 
 # One preset's whole suite under Wine; the prefix is stopped whatever the result.
 suite() {
@@ -26,13 +29,13 @@ cmake --preset mingw64
 cmake --build --preset mingw64 -j "$jobs"
 suite mingw64
 cmake --preset mingw32
-case $mode in
-native:*)
+case $wine32 in
+0)
     cmake --build --preset mingw32 -j "$jobs"
     suite mingw32 ;;
 *)
     cmake --build --preset mingw32 -j "$jobs" --target Quorvex_PLG release-archive
     ctest --preset mingw32 -R '^binary\.' -LE wine
     { set +x; } 2>/dev/null
-    echo "test-windows: x86 Windows suite not run: wine32 is a 32-bit x86 program, and here those run under qemu (${mode#*: }); the x86 DLL was built and checked as a file only" ;;
+    echo "test-windows: x86 Windows suite not run: $why; the x86 DLL was built and checked as a file only" ;;
 esac

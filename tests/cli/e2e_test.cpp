@@ -1,13 +1,5 @@
 // e2e_test.cpp: runs the built quorvex-sim in a temporary directory and checks its statuses, output and files.
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <fstream>
 #include <map>
-#include <set>
-#include <sstream>
-#include <string>
-#include <vector>
 
 #include "sim_runner.h"
 
@@ -191,9 +183,7 @@ TEST_F(Cli, MapChangeDropsLowGravityAndTheTimelineShowsIt) {
             "1")
             << name;
     // Written in one step: nothing is left beside it.
-    int files = 0;
-    for (const auto &entry : fs::directory_iterator(dir)) files += entry.path().filename() != ".stdout" ? 1 : 0;
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(files(), std::set<std::string>{"t.svg"});
 }
 
 TEST_F(Cli, ForcingDuringEachEventEndsEachKindFirst) {

@@ -162,10 +162,6 @@ TEST(Options, BadSetupLinesNameTheLineTheSettingAndTheProblem) {
     EXPECT_EQ(o.fps, 50);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(Help, EveryVisibleOptionIsListedWithItsRangeAndDefaultWithinEightyColumns) {
     const std::string help = qvcli::helpText(), markdown = qvcli::helpMarkdown();
     std::istringstream lines(help);

@@ -59,11 +59,10 @@ inline Result finished(pid_t pid) {
     return r;
 }
 
-// Runs `program args...` in `dir`, stdout and stderr into files there.
-inline Result runIn(const fs::path &dir, const std::string &program, const std::vector<std::string> &args) {
+// Runs `command` (the program, then its arguments) in `dir`, stdout and
+// stderr into files there, which are removed afterwards.
+inline Result runIn(const fs::path &dir, const std::vector<std::string> &command) {
     const fs::path outFile = dir / ".stdout", errFile = dir / ".stderr";
-    std::vector<std::string> command{program};
-    command.insert(command.end(), args.begin(), args.end());
     FILE *out = std::fopen(outFile.c_str(), "w"), *err = std::fopen(errFile.c_str(), "w");
     Result r = finished(spawn(dir, command, fileno(out), fileno(err)));
     std::fclose(out);
@@ -110,10 +109,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Result sim(const std::vector<std::string> &args) {
-        const std::vector<std::string> command = simCommand(args);
-        return runIn(dir, command[0], std::vector<std::string>(command.begin() + 1, command.end()));
-    }
+    Result sim(const std::vector<std::string> &args) { return runIn(dir, simCommand(args)); }
 
     void write(const std::string &name, const std::string &text) { std::ofstream(dir / name) << text; }
 
@@ -125,7 +121,7 @@ protected:
     }
 
     std::string xpath(const std::string &file, const std::string &expr) {
-        const Result r = runIn(dir, QV_XMLLINT, {"--nonet", "--xpath", expr, file});
+        const Result r = runIn(dir, {QV_XMLLINT, "--nonet", "--xpath", expr, file});
         EXPECT_EQ(r.status, 0) << expr << ": " << r.err;
         std::string value = r.out;
         if (!value.empty() && value.back() == '\n') value.pop_back();
