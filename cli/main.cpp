@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "exit_status.h"
-#include "help.h"
-#include "jsonl_output.h"
-#include "options.h"
-#include "output_path.h"
-#include "platform.h"
-#include "progress.h"
+#include "setup/exit_status.h"
+#include "setup/help.h"
+#include "outputs/jsonl/jsonl_output.h"
+#include "setup/options.h"
+#include "platform/output_path.h"
+#include "platform/platform.h"
+#include "run/progress.h"
 #include "qvsim/module.h"
-#include "run.h"
-#include "scenario.h"
-#include "summary.h"
-#include "svg.h"
-#include "text_output.h"
+#include "run/run.h"
+#include "setup/scenario.h"
+#include "outputs/summary/summary.h"
+#include "outputs/timeline/svg.h"
+#include "outputs/text/text_output.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "describe.h"
+#include "format/describe.h"
 
 namespace {
 

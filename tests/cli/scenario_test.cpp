@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "scenario.h"
+#include "setup/scenario.h"
 
 using qvcli::Action;
 using qvcli::Verb;

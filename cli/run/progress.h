@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "options.h"
-#include "sink.h"
+#include "setup/options.h"
+#include "run/sink.h"
 
 namespace qvcli {
 

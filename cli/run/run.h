@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "options.h"
+#include "setup/options.h"
 #include "qvsim/invariants.h"
 #include "qvsim/module.h"
-#include "scenario.h"
-#include "sink.h"
+#include "setup/scenario.h"
+#include "run/sink.h"
 
 namespace qvcli {
 

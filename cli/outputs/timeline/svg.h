@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
-#include "sink.h"
-#include "variables.h"
+#include "platform/platform.h"
+#include "run/sink.h"
+#include "outputs/summary/variables.h"
 
 namespace qvcli {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sink.h"
+#include "run/sink.h"
 
 namespace qvcli {
 

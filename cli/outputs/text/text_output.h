@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
-#include "fold.h"
-#include "sink.h"
-#include "summary.h"
+#include "outputs/text/fold.h"
+#include "run/sink.h"
+#include "outputs/summary/summary.h"
 
 namespace qvcli {
 

@@ -1,9 +1,9 @@
 // describe.cpp: the CLI's text forms of decoded messages, fields, texts and numbers.
-#include "describe.h"
+#include "format/describe.h"
 
 #include <cstdio>
 
-#include "quote.h"
+#include "format/quote.h"
 
 namespace qvsim {
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "host_abi.h"
-#include "options.h"
+#include "setup/options.h"
 #include "qvsim/decode.h"
 #include "qvsim/event_kinds.h"
 #include "qvsim/sim_host.h"
 #include "qvsim/wire.h"
-#include "scenario.h"
+#include "setup/scenario.h"
 
 namespace qvcli {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "sink.h"
-#include "variables.h"
+#include "run/sink.h"
+#include "outputs/summary/variables.h"
 
 namespace qvcli {
 

@@ -1,5 +1,5 @@
 // platform_posix.cpp: the program's directory from /proc, isatty, and mkstemp plus rename, undone on a fatal signal.
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,10 +1,10 @@
 // progress.cpp: signs of life for long runs: a warning before one, and a progress line on a terminal during it.
-#include "progress.h"
+#include "run/progress.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "numbers.h"
+#include "format/numbers.h"
 
 namespace qvcli {
 

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "sink.h"
-#include "summary.h"
+#include "run/sink.h"
+#include "outputs/summary/summary.h"
 
 namespace qvcli {
 

@@ -1,5 +1,5 @@
 // quote.cpp: texts with their special and invisible bytes escaped, for messages, the timeline and JSON.
-#include "quote.h"
+#include "format/quote.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 // svg.cpp: draws the events of a run on a time axis as SVG and replaces the target file in one step.
-#include "svg.h"
+#include "outputs/timeline/svg.h"
 
-#include "numbers.h"
-#include "platform.h"
+#include "format/numbers.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 // run.cpp: the run loop: map starts, scenario actions and frames on a simulated host, effects to the sinks.
-#include "run.h"
+#include "run/run.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "overloaded.h"
+#include "format/overloaded.h"
 #include "qvsim/decode.h"
 #include "qvsim/invariants.h"
 #include "qvsim/population.h"

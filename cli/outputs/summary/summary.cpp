@@ -1,8 +1,8 @@
 // summary.cpp: counts events, messages and other effects of a run, and renders them for people.
-#include "summary.h"
+#include "outputs/summary/summary.h"
 
-#include "numbers.h"
-#include "overloaded.h"
+#include "format/numbers.h"
+#include "format/overloaded.h"
 
 #include <algorithm>
 #include <cstdarg>

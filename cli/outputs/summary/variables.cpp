@@ -1,5 +1,5 @@
 // variables.cpp: follows the server variables the events change through inputs, effects and map changes.
-#include "variables.h"
+#include "outputs/summary/variables.h"
 
 #include <algorithm>
 #include <variant>

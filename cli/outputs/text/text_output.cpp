@@ -1,13 +1,13 @@
 // text_output.cpp: renders a run as a readable timeline stamped with map number and server time.
-#include "text_output.h"
+#include "outputs/text/text_output.h"
 
 #include <cstdio>
 #include <variant>
 
-#include "describe.h"
-#include "message_text.h"
-#include "numbers.h"
-#include "overloaded.h"
+#include "format/describe.h"
+#include "format/message_text.h"
+#include "format/numbers.h"
+#include "format/overloaded.h"
 #include "qvsim/sim_host.h"
 
 namespace qvcli {

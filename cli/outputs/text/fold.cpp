@@ -1,14 +1,14 @@
 // fold.cpp: folds one call's per-slot messages, weapons and chat lines into one readable line each.
-#include "fold.h"
+#include "outputs/text/fold.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <variant>
 
-#include "describe.h"
-#include "message_text.h"
-#include "overloaded.h"
+#include "format/describe.h"
+#include "format/message_text.h"
+#include "format/overloaded.h"
 #include "qvsim/event_kinds.h"
 
 namespace qvcli {

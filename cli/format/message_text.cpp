@@ -1,8 +1,8 @@
 // message_text.cpp: renders decoded messages and slot lists as text for the readable views.
-#include "message_text.h"
+#include "format/message_text.h"
 
-#include "describe.h"
-#include "sink.h"
+#include "format/describe.h"
+#include "run/sink.h"
 
 namespace qvcli {
 

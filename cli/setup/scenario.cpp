@@ -1,8 +1,8 @@
 // scenario.cpp: parses and checks scenario files: setup lines, then one timed action a line, # comments.
-#include "scenario.h"
+#include "setup/scenario.h"
 
-#include "numbers.h"
-#include "quote.h"
+#include "format/numbers.h"
+#include "format/quote.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,8 +1,8 @@
 // options.cpp: the option table, value parsers and cross-checks of the quorvex-sim command line and setup lines.
-#include "options.h"
+#include "setup/options.h"
 
-#include "numbers.h"
-#include "quote.h"
+#include "format/numbers.h"
+#include "format/quote.h"
 
 #include <algorithm>
 #include <set>

@@ -1,5 +1,5 @@
 // platform_windows.cpp: the program's directory, _isatty, and a temporary file moved over the target, undone on Ctrl-C.
-#include "platform.h"
+#include "platform/platform.h"
 
 #include "qvsim/windows_error.h"
 

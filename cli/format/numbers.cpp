@@ -1,7 +1,7 @@
 // numbers.cpp: numbers as the CLI reads and shows them: decimals and server values in, m:ss and shortest decimals out.
-#include "numbers.h"
+#include "format/numbers.h"
 
-#include "quote.h"
+#include "format/quote.h"
 
 #include <cerrno>
 #include <charconv>

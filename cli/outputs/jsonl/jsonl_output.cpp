@@ -1,14 +1,14 @@
 // jsonl_output.cpp: writes each input, event and effect of a run as one JSON object a line.
-#include "jsonl_output.h"
+#include "outputs/jsonl/jsonl_output.h"
 
 #include <map>
 #include <ostream>
 #include <sstream>
 #include <variant>
 
-#include "numbers.h"
-#include "overloaded.h"
-#include "quote.h"
+#include "format/numbers.h"
+#include "format/overloaded.h"
+#include "format/quote.h"
 
 namespace qvcli {
 

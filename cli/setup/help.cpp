@@ -1,9 +1,9 @@
 // help.cpp: --help and the docs' option tables, both made from the option table.
-#include "help.h"
+#include "setup/help.h"
 
-#include "exit_status.h"
-#include "options.h"
-#include "scenario.h"
+#include "setup/exit_status.h"
+#include "setup/options.h"
+#include "setup/scenario.h"
 
 #include <algorithm>
 #include <sstream>

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "sink.h"
+#include "run/sink.h"
 
 namespace qvcli {
 

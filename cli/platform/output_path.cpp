@@ -1,5 +1,5 @@
 // output_path.cpp: what --timeline may name: a new or regular .svg file that is none of the run's inputs.
-#include "output_path.h"
+#include "platform/output_path.h"
 
 #include <cctype>
 #include <filesystem>
