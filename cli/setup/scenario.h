@@ -7,20 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "qvsim/action.h"
+
 namespace qvcli {
 
-enum class Verb { Say, SayTeam, Cmd, Map, Cvar, Connect, Disconnect, Access };
-
-struct Action {
-    int line = 0;     // 1-based line in the file; 0 for built-in actions
-    double time = 0;  // server seconds within the current map
-    Verb verb = Verb::Map;
-    int slot = 0;                   // say, say_team, cmd, connect, disconnect, access
-    std::vector<std::string> argv;  // say, say_team, cmd: the client command's arguments
-    std::string name;               // cvar
-    float value = 0;                // cvar
-    bool on = false;                // access
-};
+using qvsim::Action;
+using qvsim::Verb;
 
 const char *verbName(Verb v);
 
