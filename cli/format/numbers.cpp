@@ -11,19 +11,6 @@
 
 namespace qvcli {
 
-namespace {
-
-// `v` as printf's "%.Nf" writes it, however long.
-std::string printed(double v, int places) {
-    const int n = std::snprintf(nullptr, 0, "%.*f", places, v);
-    std::string out(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(out.data(), out.size(), "%.*f", places, v);
-    out.pop_back();
-    return out;
-}
-
-}  // namespace
-
 bool plainDecimal(const std::string &text, double &out) {
     bool digits = false, dot = false;
     for (char c : text) {
@@ -63,10 +50,10 @@ std::string minutesSeconds(double seconds) {
     return buf;
 }
 
-std::string twoDecimals(double v) { return printed(v, 2); }
+std::string twoDecimals(double v) { return qvsim::fixed(v, 2); }
 
 std::string roundedText(double v, int places) {
-    std::string s = printed(v, places);
+    std::string s = qvsim::fixed(v, places);
     if (s.find('.') != std::string::npos) {
         while (s.back() == '0') s.pop_back();
         if (s.back() == '.') s.pop_back();

@@ -1,5 +1,4 @@
-// number_text.cpp: times and server values as their shortest round-trip decimals, fixed-point fields as the client
-// reads them.
+// number_text.cpp: times and values as shortest round-trip decimals, fixed-point fields as the client reads them.
 #include "qvsim/number_text.h"
 
 #include <charconv>
@@ -19,7 +18,8 @@ std::string shortest(T v) {
     return std::string(buf, r.ptr);
 }
 
-// `v` with `places` decimals, as printf's %.Nf writes it.
+}  // namespace
+
 std::string fixed(double v, int places) {
     const int n = std::snprintf(nullptr, 0, "%.*f", places, v);
     std::string out(static_cast<std::size_t>(n) + 1, '\0');
@@ -27,8 +27,6 @@ std::string fixed(double v, int places) {
     out.pop_back();
     return out;
 }
-
-}  // namespace
 
 std::string timeText(float seconds) { return shortest(seconds); }
 std::string timeText(double seconds) { return shortest(seconds); }

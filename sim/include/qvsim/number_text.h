@@ -25,6 +25,10 @@ std::string valueText(float value);
 std::string shortDecimal(double v);
 std::string shortDecimal(float v);
 
+// `v` with `places` decimals, as printf's "%.Nf" writes it, however long:
+// for figures rounded to line up, never to state a value.
+std::string fixed(double v, int places);
+
 // A fixed-point field as the client reads it, raw over its scale: the
 // shortest decimal that the same scale turns back into the same raw number
 // (65535 over 4096 is 15.9998, 2048 over 4096 is 0.5).  An unscaled field
