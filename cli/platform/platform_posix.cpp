@@ -126,10 +126,10 @@ bool holdStandardStreams() {
 }
 
 bool sameFileAs(int fd, const std::string &path) {
-    struct stat open {
-    }, named{};
-    return fstat(fd, &open) == 0 && stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
+    struct stat onFd {
+    }, atPath{};
+    return fstat(fd, &onFd) == 0 && stat(path.c_str(), &atPath) == 0 && onFd.st_dev == atPath.st_dev &&
+           onFd.st_ino == atPath.st_ino;
 }
 
 bool createBeside(const std::string &path, PendingFile &file, std::string &error) {
