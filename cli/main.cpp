@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "format/numbers.h"
+#include "format/quote.h"
 #include "setup/exit_status.h"
 #include "setup/help.h"
 #include "outputs/jsonl/jsonl_output.h"
@@ -23,7 +25,7 @@ namespace {
 using namespace qvcli;
 
 int fail(const std::string &message, bool usage = false) {
-    std::cerr << "quorvex-sim: " << message << '\n';
+    std::cerr << "quorvex-sim: " << shown(message) << '\n';
     if (usage) std::cerr << "Try 'quorvex-sim --help' for more information.\n";
     return kExitUsage;
 }
@@ -31,7 +33,8 @@ int fail(const std::string &message, bool usage = false) {
 // Each violation with where and when it happened.
 void reportViolations(const RunResult &r) {
     for (const qvsim::Violation &v : r.violations)
-        std::cerr << "quorvex-sim: invariant broken in map " << v.map << " at t=" << v.time << ": " << v.check << '\n';
+        std::cerr << "quorvex-sim: invariant broken in map " << v.map << " at t=" << timeText(v.time) << ": "
+                  << shown(v.check) << '\n';
     if (r.violationCount > r.violations.size())
         std::cerr << "quorvex-sim: " << r.violationCount - r.violations.size() << " more violations not shown\n";
 }
@@ -75,6 +78,8 @@ bool preparePicture(const Options &opts, const Scenario &scenario, TimelinePictu
 }  // namespace
 
 int main(int argc, char **argv) {
+    // Before any file is opened: none may take the place of a closed standard stream.
+    if (!holdStandardStreams()) return kExitUsage;
     std::ios::sync_with_stdio(false);
 
     Options opts;
@@ -102,7 +107,7 @@ int main(int argc, char **argv) {
     qvsim::Module module;
     if (!module.load(opts.plugin)) return fail(module.error());
     if (const std::string warning = longRunWarning(opts, maps); !warning.empty())
-        std::cerr << "quorvex-sim: " << warning << std::endl;
+        std::cerr << "quorvex-sim: " << shown(warning) << std::endl;
 
     // A scrolling timeline on the terminal is its own sign of life.
     const bool showProgress = isTerminal(2) && (opts.quiet || !isTerminal(1));

@@ -1,9 +1,8 @@
 // describe.cpp: the CLI's text forms of decoded messages, fields, texts and numbers.
 #include "format/describe.h"
 
-#include <cstdio>
-
 #include "format/quote.h"
+#include "qvsim/number_text.h"
 
 namespace qvsim {
 
@@ -11,21 +10,11 @@ std::string quoted(const std::string &text) {
     return '"' + qvcli::escaped(text, qvcli::Escapes{"\"\\\n", "\"\\n", "\\x", 2}) + '"';
 }
 
-std::string shortNumber(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.4f", v);
-    std::string s = buf;
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
-    return s;
-}
-
 std::string describeField(const Field &f) {
     if (f.isText) return f.name + '=' + quoted(f.text);
     std::string s = f.name + '=' + std::to_string(f.raw);
     if (f.unit.empty() && f.value == static_cast<double>(f.raw)) return s;
-    s += " (" + shortNumber(f.value);
+    s += " (" + qvsim::fieldText(f);
     if (!f.unit.empty()) s += ' ' + f.unit;
     return s + ')';
 }

@@ -11,8 +11,6 @@ namespace qvsim {
 // Text in double quotes, with ", \ and newlines escaped and other control or
 // non-ASCII bytes as \xNN.
 std::string quoted(const std::string &text);
-// Up to four decimals without trailing zeros: 0.6, 15.9998, 2.
-std::string shortNumber(double v);
 // One field: name=raw, then the scaled value and unit when they differ
 // from it, e.g. holdTime=2048 (0.5 s); a text field quoted.
 std::string describeField(const Field &f);

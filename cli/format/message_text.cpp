@@ -2,6 +2,8 @@
 #include "format/message_text.h"
 
 #include "format/describe.h"
+#include "format/quote.h"
+#include "qvsim/number_text.h"
 #include "run/sink.h"
 
 namespace qvcli {
@@ -37,7 +39,7 @@ std::vector<FieldGroup> groupFields(const std::vector<qvsim::Field> &fs) {
 std::string describeMessage(const qvsim::Message &m, const qvsim::Decoded &d) {
     std::string out = *destinationName(m.dest) ? destinationName(m.dest) : "dest " + std::to_string(m.dest);
     if (m.entity > 0) out += " to slot " + std::to_string(m.entity);
-    out += ' ' + d.kind;
+    out += ' ' + shown(d.kind);
     const auto &fs = d.fields;
     // Texts first: they say what a message is for.
     for (const qvsim::Field &f : fs)
@@ -62,7 +64,7 @@ std::string briefGroup(const std::vector<qvsim::Field> &fs, const FieldGroup &g)
     const qvsim::Field &f = fs[g.first];
     if (g.colour()) return colourText(fs, g);
     if (f.isText) return qvsim::describeField(f);
-    return g.name + '=' + qvsim::shortNumber(f.value) + (f.unit.empty() ? "" : ' ' + f.unit);
+    return g.name + '=' + qvsim::fieldText(f) + (f.unit.empty() ? "" : ' ' + f.unit);
 }
 
 std::string slotRanges(const std::vector<int> &slots) {

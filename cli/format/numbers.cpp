@@ -4,24 +4,12 @@
 #include "format/quote.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 
 namespace qvcli {
-
-namespace {
-
-template <typename T>
-std::string shortest(T v) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
-}  // namespace
 
 bool plainDecimal(const std::string &text, double &out) {
     bool digits = false, dot = false;
@@ -52,7 +40,7 @@ FloatRead serverFloat(const std::string &text, float &out) {
 
 std::string outOfFloatRange(const std::string &text) {
     return "'" + shown(text) + "' is outside the float range of a server variable (magnitude at most " +
-           shortest(std::numeric_limits<float>::max()) + ")";
+           valueText(std::numeric_limits<float>::max()) + ")";
 }
 
 std::string minutesSeconds(double seconds) {
@@ -62,19 +50,16 @@ std::string minutesSeconds(double seconds) {
     return buf;
 }
 
-std::string shortDecimal(double v) { return shortest(v); }
-std::string shortDecimal(float v) { return shortest(v); }
+std::string twoDecimals(double v) { return qvsim::fixed(v, 2); }
 
-std::string twoDecimals(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
-}
-
-std::string floatText(float v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    return buf;
+std::string roundedText(double v, int places) {
+    std::string s = qvsim::fixed(v, places);
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    if (s == "-0") s = "0";
+    return s;
 }
 
 }  // namespace qvcli

@@ -1,10 +1,21 @@
-// numbers.h: numbers as the CLI reads and shows them: decimals and server values in, m:ss and shortest decimals out.
+// numbers.h: numbers as the CLI reads and shows them: decimals and server values in, m:ss and rounded figures out.
+//
+// Times, server values and fixed-point fields are written by
+// qvsim/number_text.h, which the checker's messages share; this adds what
+// only people read: minutes and seconds, and figures rounded for a column.
 #ifndef QVCLI_NUMBERS_H
 #define QVCLI_NUMBERS_H
 
 #include <string>
 
+#include "qvsim/number_text.h"
+
 namespace qvcli {
+
+using qvsim::fieldText;
+using qvsim::shortDecimal;
+using qvsim::timeText;
+using qvsim::valueText;
 
 // A plain decimal such as 30, 0.5 or 2.25: no sign, exponent, hex or inf.
 bool plainDecimal(const std::string &text, double &out);
@@ -21,15 +32,14 @@ std::string outOfFloatRange(const std::string &text);
 // Seconds as minutes and seconds, rounded to the nearest second: 90.4 is "1:30".
 std::string minutesSeconds(double seconds);
 
-// The shortest decimal that reads back as the same value: 0.5, 1440, 0.1.
-std::string shortDecimal(double v);
-std::string shortDecimal(float v);
-
-// Two places after the point, as printf's "%.2f" writes it: 12.50.
+// Two places after the point, as printf's "%.2f" writes it: 12.50.  For
+// coordinates, rates and the text view's time column, where a figure is
+// rounded to line up, never to state a value.
 std::string twoDecimals(double v);
 
-// A float as printf's "%g" writes it: 0.5, 1440, 1e+06.
-std::string floatText(float v);
+// A figure worked out for people (a duration, seconds away), rounded to at
+// most `places` decimals, without trailing zeros: 19.99, 20, 0.6.
+std::string roundedText(double v, int places);
 
 }  // namespace qvcli
 

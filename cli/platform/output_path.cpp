@@ -1,6 +1,8 @@
 // output_path.cpp: what --timeline may name: a new or regular .svg file that is none of the run's inputs.
 #include "platform/output_path.h"
 
+#include "platform/platform.h"
+
 #include <cctype>
 #include <filesystem>
 
@@ -64,6 +66,14 @@ bool checkPicturePath(const std::string &path, const std::vector<NamedInput> &in
         std::error_code ec;
         if (!input.empty() && fs::equivalent(target, input, ec)) {
             error = path + " is " + what + ", not a picture to replace";
+            return false;
+        }
+    }
+    // The picture is renamed over its path, so the run's text would be lost.
+    static const std::pair<int, const char *> streams[] = {{1, "standard output"}, {2, "standard error"}};
+    for (const auto &[fd, name] : streams) {
+        if (sameFileAs(fd, target)) {
+            error = path + " is " + name + ", where the run writes; the picture would replace it";
             return false;
         }
     }

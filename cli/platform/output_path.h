@@ -14,8 +14,8 @@ using NamedInput = std::pair<const char *, std::string>;
 // Checks `path` before the run.  A device, a FIFO, a socket, a directory, a
 // symlink to one of those or to nothing, one of `inputs` (compared as files,
 // not names) and a name not ending in .svg are refused, with `error` naming
-// the problem.  `target` is the file to replace: `path`, or the regular file
-// a symlink names, so that the link stays.
+// the problem.  So is the file standard output or standard error writes to.  `target` is the file to replace: `path`,
+// or the regular file a symlink names, so that the link stays.
 bool checkPicturePath(const std::string &path, const std::vector<NamedInput> &inputs, std::string &target,
                       std::string &error);
 

@@ -18,6 +18,17 @@ std::string directoryOf(const std::string &path);
 // Whether the descriptor (1 for stdout, 2 for stderr) is a terminal.
 bool isTerminal(int fd);
 
+// Puts a stand-in on each standard descriptor (0, 1, 2) the program was
+// started without, so that no file it opens later takes that number: output
+// meant for a closed stdout must fail, never land in the picture.  Using a
+// stand-in fails as using the closed descriptor would.  Call it first; false
+// when a stand-in cannot be had.
+bool holdStandardStreams();
+
+// Whether descriptor `fd` is open on the file `path` names (compared as
+// files, so a link counts too).
+bool sameFileAs(int fd, const std::string &path);
+
 // A new file beside `path`, to be filled and renamed over `path` in one
 // step, so that a reader sees the old file or the whole new one.
 struct PendingFile {
@@ -28,8 +39,10 @@ struct PendingFile {
 
 // Makes the file beside `path`.  Fails, with `error` naming the path and
 // the reason, where no file can be made there or `path` is a directory.
-// Until it is committed or discarded, a signal that stops the program
-// (SIGINT, SIGTERM, SIGHUP, SIGPIPE where they exist) removes it first.
+// Until it is committed or discarded, every signal that ends the program and
+// can be caught (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGXFSZ, the
+// timers, the user signals, the faults; Ctrl-C, Ctrl-Break, SIGTERM and
+// SIGABRT on Windows) removes it first.  It gets the mode the umask allows.
 bool createBeside(const std::string &path, PendingFile &file, std::string &error);
 
 // Adds `text` to it, so that a long file need not be held whole in memory.

@@ -1,4 +1,4 @@
-// platform_posix.cpp: the program's directory from /proc, isatty, and mkstemp plus rename, undone on a fatal signal.
+// platform_posix.cpp: /proc/self/exe, isatty, the standard descriptors, mkstemp and rename undone on a fatal signal.
 #include "platform/platform.h"
 
 #include <fcntl.h>
@@ -9,20 +9,48 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace qvcli {
 
 namespace {
 
-const int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// Every signal whose default action ends the process and that a handler can
+// catch: the ones a user or a shell sends, the timers and limits (ulimit -f
+// makes SIGXFSZ real), and the faults.
+const std::vector<int> &fatalSignals() {
+    static const std::vector<int> signals = [] {
+        std::vector<int> s = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                              SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                              SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS};
+#ifdef SIGSTKFLT
+        s.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPOLL
+        s.push_back(SIGPOLL);
+#endif
+#ifdef SIGPWR
+        s.push_back(SIGPWR);
+#endif
+#ifdef SIGRTMIN
+        for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) s.push_back(sig);
+#endif
+        return s;
+    }();
+    return signals;
+}
 
 // The temporary file a fatal signal removes; a handler may read only these.
-char pendingTemp[4096];
-volatile std::sig_atomic_t havePendingTemp = 0;
+// The name is kept whole in `pendingName`, changed only with the signals held.
+std::string pendingName;
+const char *volatile pendingTemp = nullptr;
 
 // Removes the file, then dies of the same signal, so the parent sees it.
 extern "C" void removeAndDie(int sig) {
-    if (havePendingTemp) unlink(pendingTemp);
+    if (const char *temp = pendingTemp) unlink(temp);
     signal(sig, SIG_DFL);
     raise(sig);
 }
@@ -31,7 +59,7 @@ void installHandlers() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    for (int sig : kFatalSignals) {
+    for (int sig : fatalSignals()) {
         struct sigaction now {
         }, before{};
         sigaction(sig, nullptr, &before);
@@ -47,25 +75,33 @@ int makeTemp(std::string &temp) {
     installHandlers();
     sigset_t fatal, before;
     sigemptyset(&fatal);
-    for (int sig : kFatalSignals) sigaddset(&fatal, sig);
+    for (int sig : fatalSignals()) sigaddset(&fatal, sig);
     sigprocmask(SIG_BLOCK, &fatal, &before);
     const int fd = mkstemp(temp.data());
     const int saved = errno;
-    if (fd >= 0 && temp.size() < sizeof pendingTemp) {
-        std::memcpy(pendingTemp, temp.c_str(), temp.size() + 1);
-        havePendingTemp = 1;
+    if (fd >= 0) {
+        pendingTemp = nullptr;
+        pendingName = temp;
+        pendingTemp = pendingName.c_str();
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
     errno = saved;
     return fd;
 }
 
+// What a new file's mode may grant: the umask, read without changing it for good.
+mode_t allowedMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
 }  // namespace
 
 std::string programDirectory() {
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    const std::string dir = n > 0 ? directoryOf(std::string(self, static_cast<std::size_t>(n))) : ".";
+    std::error_code ec;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    const std::string dir = ec || self.empty() ? "." : directoryOf(self);
     return dir == "." ? "./" : dir;
 }
 
@@ -75,6 +111,26 @@ std::string directoryOf(const std::string &path) {
 }
 
 bool isTerminal(int fd) { return isatty(fd) == 1; }
+
+bool holdStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // Open the other way round, so that using it fails as the closed one did.
+        const int held = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        if (held != fd) {
+            if (held >= 0) close(held);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sameFileAs(int fd, const std::string &path) {
+    struct stat onFd {
+    }, atPath{};
+    return fstat(fd, &onFd) == 0 && stat(path.c_str(), &atPath) == 0 && onFd.st_dev == atPath.st_dev &&
+           onFd.st_ino == atPath.st_ino;
+}
 
 bool createBeside(const std::string &path, PendingFile &file, std::string &error) {
     discardFile(file);
@@ -113,8 +169,8 @@ bool writePart(PendingFile &file, const std::string &text) {
 bool commitFile(PendingFile &file, const std::string &text, std::string &error) {
     const int fd = static_cast<int>(file.handle);
     errno = file.failed;
-    // mkstemp makes the file private; a picture is for anyone to read.
-    bool ok = file.failed == 0 && writePart(file, text) && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+    // mkstemp makes the file private; a picture gets the mode the umask allows any new file.
+    bool ok = file.failed == 0 && writePart(file, text) && fchmod(fd, allowedMode()) == 0 && fsync(fd) == 0;
     int saved = errno;
     if (close(fd) != 0 && ok) {
         ok = false;
@@ -134,7 +190,7 @@ bool commitFile(PendingFile &file, const std::string &text, std::string &error) 
         discardFile(file);
         return false;
     }
-    havePendingTemp = 0;  // after the rename: a signal before it still removes the file
+    pendingTemp = nullptr;  // after the rename: a signal before it still removes the file
     file.temp.clear();
     return true;
 }
@@ -144,7 +200,7 @@ void discardFile(PendingFile &file) {
     file.handle = -1;
     file.failed = 0;
     if (!file.temp.empty()) unlink(file.temp.c_str());
-    havePendingTemp = 0;
+    pendingTemp = nullptr;
     file.temp.clear();
 }
 

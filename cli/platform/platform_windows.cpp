@@ -1,4 +1,4 @@
-// platform_windows.cpp: the program's directory, _isatty, and a temporary file moved over the target, undone on Ctrl-C.
+// platform_windows.cpp: the program's directory, _isatty, file identity, a temporary file moved into place or undone.
 #include "platform/platform.h"
 
 #include "qvsim/windows_error.h"
@@ -41,8 +41,12 @@ void removeOnSignal(const std::string &temp, std::intptr_t handle) {
     havePendingTemp = 1;
     if (installed) return;
     installed = true;
-    std::signal(SIGINT, removeAndDie);
-    std::signal(SIGTERM, removeAndDie);
+    for (int sig : {SIGINT, SIGTERM, SIGBREAK, SIGABRT}) std::signal(sig, removeAndDie);
+}
+
+// The file's identity: its volume and index; false when it cannot be read.
+bool identify(HANDLE handle, BY_HANDLE_FILE_INFORMATION &info) {
+    return handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &info) != 0;
 }
 
 }  // namespace
@@ -60,6 +64,21 @@ std::string directoryOf(const std::string &path) {
 }
 
 bool isTerminal(int fd) { return _isatty(fd) != 0; }
+
+// The picture is a HANDLE, never a C descriptor, so it cannot take the
+// number of a closed standard stream.
+bool holdStandardStreams() { return true; }
+
+bool sameFileAs(int fd, const std::string &path) {
+    BY_HANDLE_FILE_INFORMATION open{}, named{};
+    if (!identify(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), open)) return false;
+    HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const bool known = identify(handle, named);
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    return known && open.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+           open.nFileIndexHigh == named.nFileIndexHigh && open.nFileIndexLow == named.nFileIndexLow;
+}
 
 bool createBeside(const std::string &path, PendingFile &file, std::string &error) {
     discardFile(file);

@@ -71,12 +71,6 @@ std::string where(const Scenario &s, const Action &a) {
     return s.file + ":" + std::to_string(a.line) + ": ";
 }
 
-std::string number(double v) {
-    std::ostringstream out;
-    out << v;
-    return out.str();
-}
-
 // A setup line starts with an option's name: lower-case letters and dashes.
 bool isSettingName(const std::string &word) {
     if (word.empty() || word[0] < 'a' || word[0] > 'z') return false;
@@ -290,11 +284,12 @@ bool checkActions(const Scenario &s, const ScenarioLimits &limits, std::string &
     for (const Action &a : s.actions) {
         const std::string at = where(s, a);
         if (a.time < previous) {
-            error = at + "time " + number(a.time) + " is before the previous action's " + number(previous);
+            error = at + "time " + timeText(a.time) + " is before the previous action's " + timeText(previous);
             return false;
         }
         if (a.time > limits.mapSeconds) {
-            error = at + "time " + number(a.time) + " is past the end of the map (" + number(limits.mapSeconds) + " s)";
+            error =
+                at + "time " + timeText(a.time) + " is past the end of the map (" + timeText(limits.mapSeconds) + " s)";
             return false;
         }
         previous = a.time;

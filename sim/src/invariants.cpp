@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "qvsim/number_text.h"
+#include "qvsim/weapon_line.h"
 #include "qvsim/wire.h"
 
 namespace qvsim {
@@ -46,17 +48,11 @@ bool sameFloat(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-std::string num(double v) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
-    return buf;
-}
-
 std::string nameOf(int event) { return eventKinds[static_cast<std::size_t>(event)].name; }
 
 }  // namespace
 
-std::string Violation::text() const { return "t=" + num(time) + " " + check; }
+std::string Violation::text() const { return "t=" + timeText(time) + " " + check; }
 
 InvariantChecker::InvariantChecker(SimHost &host) : host_(host) {
     // The host never removes a server variable, so a value found now stays
@@ -167,15 +163,15 @@ void InvariantChecker::endChecks() {
         const EventKind &k = eventKinds[c.endedEvent];
         const float v = cvarNow(k.cvar);
         if (!sameFloat(v, c.endedSaved))
-            fail(std::string(k.cvar) + " is " + num(v) + " after " + k.name + " ended; its saved value was " +
-                 num(c.endedSaved));
+            fail(std::string(k.cvar) + " is " + valueText(v) + " after " + k.name + " ended; its saved value was " +
+                 valueText(c.endedSaved));
     }
 
     if (c.call == Call::Frame) {
         if (c.phaseAtBegin == Phase::Waiting && c.timedAtBegin && c.startedNow == kNoEvent && c.now >= c.nextAtBegin)
-            fail("no event started in the first frame at or after the next start " + num(c.nextAtBegin));
+            fail("no event started in the first frame at or after the next start " + timeText(c.nextAtBegin));
         if (phase_ == Phase::Running && timingKnown_ && c.nowSane && c.now >= endAt_)
-            fail(nameOf(event_.event) + " did not end in the first frame at or after " + num(endAt_));
+            fail(nameOf(event_.event) + " did not end in the first frame at or after " + timeText(endAt_));
     }
 }
 
@@ -219,7 +215,7 @@ void InvariantChecker::startEvent(int n, bool forced) {
 void InvariantChecker::endEvent(bool silent, std::size_t at) {
     const EventKind &k = eventKinds[event_.event];
     if (call_.call == Call::Frame && timingKnown_ && call_.nowSane && call_.now < endAt_)
-        fail(std::string(k.name) + " ended before its end time " + num(endAt_));
+        fail(std::string(k.name) + " ended before its end time " + timeText(endAt_));
     ++stats_.ended[event_.event];
     if (k.cvar) {
         call_.endedEvent = event_.event;
@@ -278,7 +274,7 @@ void InvariantChecker::onRowDraw(int r) {
         else if (phase_ == Phase::Running)
             fail("an event was drawn while " + nameOf(event_.event) + " runs");
         else if (c.timedAtBegin && c.phaseAtBegin == Phase::Waiting && c.now < c.nextAtBegin)
-            fail("an event started before the next start " + num(c.nextAtBegin));
+            fail("an event started before the next start " + timeText(c.nextAtBegin));
         c.picked = r;
         startEvent(r, false);
         return;
@@ -408,11 +404,7 @@ void InvariantChecker::on(const ChatLine &c) {
     }
     // What the host would answer for the tag right now.
     const char *tag = host_.tagAnswer();
-    if (tag == nullptr) tag = "";
-    std::vector<char> buf(std::strlen(tag) + 64);
-    std::snprintf(buf.data(), buf.size(), weaponRows[static_cast<std::size_t>(call_.weaponRow)].line, tag);
-    std::string expected(buf.data());
-    if (expected.size() > kMaxChatBytes) expected.resize(kMaxChatBytes);
+    const std::string expected = weaponLine(weaponRows[static_cast<std::size_t>(call_.weaponRow)], tag);
     if (c.text != expected || c.where != wire::HUD_PRINTTALK)
         fail("the chat line is not row " + std::to_string(call_.weaponRow + 1) + " of the weapon table");
     call_.itemRow = call_.weaponRow;

@@ -1,5 +1,6 @@
 // e2e_outputs_test.cpp: the picture never replaces what it should not, and no temporary file outlives a signal.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -109,7 +110,11 @@ const std::vector<std::string> kLongRun = {"--scenario",    "none", "--maps",   
                                            "--map-minutes", "1440", "--timeline", "t.svg"};
 
 TEST_F(Outputs, ASignalRemovesTheTemporaryFileAndEndsTheRunAsThatSignal) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    // Some of these dump core by default: no core file may land in the directory.
+    const rlimit noCore{0, 0};
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
+    for (int sig :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF}) {
         const int null = open("/dev/null", O_WRONLY);
         std::vector<std::string> quiet = kLongRun;
         quiet.push_back("-q");
@@ -138,6 +143,75 @@ TEST_F(Outputs, AClosedPipeOnStdoutEndsTheRunQuietly) {
     EXPECT_EQ(slurp(dir / ".stderr"), "");
     fs::remove(dir / ".stderr");
     EXPECT_EQ(files(), std::set<std::string>{});
+}
+
+// Starts quorvex-sim in the directory with stdout closed, as `>&-` does.
+Result runWithStdoutClosed(const fs::path &dir, const std::vector<std::string> &args) {
+    const int err = open((dir / ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0 || dup2(err, 2) < 0) _exit(127);
+        close(1);
+        std::vector<std::string> command = simCommand(args);
+        std::vector<char *> argv;
+        for (std::string &a : command) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(err);
+    Result r = finished(pid);
+    r.err = slurp(dir / ".stderr");
+    fs::remove(dir / ".stderr");
+    return r;
+}
+
+TEST_F(Outputs, AClosedStdoutFailsTheRunWithOrWithoutAPicture) {
+    for (const bool picture : {false, true}) {
+        std::vector<std::string> args{"--map-minutes", "2", "--scenario", "none"};
+        if (picture) args.insert(args.end(), {"--timeline", "c.svg"});
+        const Result r = runWithStdoutClosed(dir, args);
+        EXPECT_EQ(r.status, 2) << "picture " << picture << ": " << r.err;
+        EXPECT_EQ(r.err, "quorvex-sim: cannot write the output\n");
+        // Neither the text view nor anything else went into a picture.
+        EXPECT_EQ(files(), std::set<std::string>{});
+    }
+}
+
+TEST_F(Outputs, APictureThatIsStandardOutputOrErrorIsRefused) {
+    for (const int fd : {1, 2}) {
+        const int file = open((dir / "s.svg").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int other = open("/dev/null", O_WRONLY);
+        const Result r = finished(spawn(dir, simCommand({"--scenario", "none", "--timeline", "s.svg"}),
+                                        fd == 1 ? file : other, fd == 2 ? file : other));
+        close(file);
+        close(other);
+        EXPECT_EQ(r.status, 2);
+        const std::string said = slurp(dir / "s.svg");
+        if (fd == 1)
+            EXPECT_EQ(said, "") << "the refusal goes to stderr";
+        else
+            EXPECT_EQ(said,
+                      "quorvex-sim: --timeline: s.svg is standard error, where the run writes; the picture "
+                      "would replace it\n");
+        EXPECT_EQ(files(), std::set<std::string>{"s.svg"});
+        fs::remove(dir / "s.svg");
+    }
+    const Result r = sim({"--scenario", "none", "--timeline", "s.svg"});
+    EXPECT_EQ(r.status, 0) << "a file that is neither stays allowed: " << r.err;
+}
+
+TEST_F(Outputs, ThePictureModeFollowsTheUmask) {
+    for (const mode_t mask : {022, 027, 077}) {
+        const mode_t before = umask(mask);
+        const Result r = sim({"--scenario", "none", "--map-minutes", "1", "-q", "--timeline", "u.svg"});
+        umask(before);
+        ASSERT_EQ(r.status, 0) << r.err;
+        struct stat st {};
+        ASSERT_EQ(stat((dir / "u.svg").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+        fs::remove(dir / "u.svg");
+    }
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST_F(Cli, MapChangeDropsLowGravityAndTheTimelineShowsIt) {
     EXPECT_EQ(xpath("t.svg", "count(//*[local-name()='rect'][@class='event'])"), std::to_string(bars));
     EXPECT_EQ(xpath("t.svg", "count(//*[local-name()='rect'][@class='map'])"), "2");
     EXPECT_EQ(xpath("t.svg", "string(//*[local-name()='rect'][@data-ended='dropped']/@data-event)"), "1");
-    EXPECT_EQ(xpath("t.svg", "string(//*[local-name()='rect'][@data-ended='dropped']/@data-start)"), "1289.00");
+    EXPECT_EQ(xpath("t.svg", "string(//*[local-name()='rect'][@data-ended='dropped']/@data-start)"), "1289");
     for (const char *name : {"Low gravity", "Trails", "Earthquake", "Colored view", "Random weapon", "Slow movement"})
         EXPECT_EQ(
             xpath("t.svg", std::string("count(//*[local-name()='g'][@class='legend']/*[local-name()='text'][.='") +

@@ -796,3 +796,13 @@ TEST(EventSteps, RestartedWeaponAndMapChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// The time as the CLI's report writes it too: 0.01, not 0.00999999978.
+TEST(Violation, TextHasTheTimeAsTheShortestDecimal) {
+    EXPECT_EQ((qvsim::Violation{1, 0.01f, "Low gravity ended early"}).text(), "t=0.01 Low gravity ended early");
+    EXPECT_EQ((qvsim::Violation{1, 1234567.0f, "x"}).text(), "t=1234567 x");
+}
+
+}  // namespace

@@ -29,7 +29,7 @@ std::string strList(const std::vector<std::string> &v) {
 // The opening of every timeline object.
 std::string head(const char *type, const Stamp &s) {
     return std::string("{\"type\":\"") + type + "\",\"map\":" + std::to_string(s.map) +
-           ",\"time\":" + shortDecimal(s.time) + ",\"call\":\"" + callName(s.call) + '"';
+           ",\"time\":" + timeText(s.time) + ",\"call\":\"" + callName(s.call) + '"';
 }
 
 // Where a value came from: {"from":"scenario","line":3}'s inner part.
@@ -169,7 +169,7 @@ void JsonlOutput::input(const Stamp &s, const Action &a) {
             line << ",\"slot\":" << a.slot << ",\"argv\":" << strList(a.argv);
             break;
         case Verb::Cvar:
-            line << ",\"name\":" << jsonString(a.name) << ",\"value\":" << shortDecimal(a.value);
+            line << ",\"name\":" << jsonString(a.name) << ",\"value\":" << valueText(a.value);
             break;
         case Verb::Access:
             line << ",\"slot\":" << a.slot << ",\"on\":" << (a.on ? "true" : "false");
@@ -197,7 +197,7 @@ void JsonlOutput::event(const Stamp &s, const EventNote &n) {
     writeInput(true);
     out_ << head("event", s) << ",\"phase\":\"" << phaseName(n.phase) << "\",\"event\":" << n.kind->number
          << ",\"name\":" << jsonString(n.kind->name) << ",\"forced\":" << (n.forced ? "true" : "false")
-         << ",\"startTime\":" << shortDecimal(n.startTime) << ",\"silent\":" << (n.silent ? "true" : "false") << "}\n";
+         << ",\"startTime\":" << timeText(n.startTime) << ",\"silent\":" << (n.silent ? "true" : "false") << "}\n";
 }
 
 void JsonlOutput::effect(const Stamp &s, const EffectNote &n) {
@@ -217,8 +217,8 @@ void JsonlOutput::effect(const Stamp &s, const EffectNote &n) {
                           },
                           [&](const CvarNote &c) {
                               out_ << head("cvar", s) << ",\"name\":" << jsonString(c.set->name)
-                                   << ",\"value\":" << shortDecimal(c.set->value)
-                                   << ",\"previous\":" << shortDecimal(c.previous) << "}\n";
+                                   << ",\"value\":" << valueText(c.set->value)
+                                   << ",\"previous\":" << valueText(c.previous) << "}\n";
                           },
                           [&](const qvsim::FramingError *f) {
                               out_ << head("framing", s) << ",\"what\":" << jsonString(f->what) << "}\n";

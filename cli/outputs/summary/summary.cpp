@@ -3,6 +3,7 @@
 
 #include "format/numbers.h"
 #include "format/overloaded.h"
+#include "format/quote.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -80,22 +81,22 @@ namespace {
 #endif
 std::string format(const char *fmt, ...) __attribute__((format(QV_PRINTF_FORMAT, 1, 2)));
 
+// However long the names in it: the line is sized to fit.
 std::string format(const char *fmt, ...) {
-    char buf[512];
-    va_list args;
+    va_list args, again;
     va_start(args, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, args);
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, fmt, args);
     va_end(args);
-    return buf;
+    std::string out(static_cast<std::size_t>(n > 0 ? n : 0) + 1, '\0');
+    std::vsnprintf(out.data(), out.size(), fmt, again);
+    va_end(again);
+    out.pop_back();
+    return out;
 }
 
 // Seconds with at most two decimals: "20", "19.99".
-std::string secondsText(double s) {
-    std::string out = format("%.2f", s);
-    while (out.back() == '0') out.pop_back();
-    if (out.back() == '.') out.pop_back();
-    return out;
-}
+std::string secondsText(double s) { return roundedText(s, 2); }
 
 std::string pacingText(const Tally &t) {
     std::string out =
@@ -112,7 +113,7 @@ std::string pacingText(const Tally &t) {
 std::string perMapText(const Tally &t) {
     const auto &vars = t.variables().variables();
     std::string out = "  map    length  first event";
-    for (const auto &v : vars) out += format("  %12s  away (s)", v.name.c_str());
+    for (const auto &v : vars) out += format("  %12s  away (s)", shown(v.name).c_str());
     out += "\n";
     std::string notes;
     const std::vector<float> &lengths = t.end().mapLengths;
@@ -123,11 +124,11 @@ std::string perMapText(const Tally &t) {
         for (const auto &v : vars) {
             if (m >= v.maps.size()) continue;
             const VariableHistory::OnMap &on = v.maps[m];
-            out += format("  %11g%c  %8s", static_cast<double>(on.start), on.leftBy ? '*' : ' ',
+            out += format("  %11s%c  %8s", valueText(on.start).c_str(), on.leftBy ? '*' : ' ',
                           secondsText(on.away).c_str());
             if (on.leftBy)
-                notes += format("  * map %zu started with %s=%g, left behind by %s, dropped on map %d\n", m + 1,
-                                v.name.c_str(), static_cast<double>(on.start), on.leftBy->name, on.leftOnMap);
+                notes += format("  * map %zu started with %s=%s, left behind by %s, dropped on map %d\n", m + 1,
+                                shown(v.name).c_str(), valueText(on.start).c_str(), on.leftBy->name, on.leftOnMap);
         }
         out += "\n";
     }
@@ -158,7 +159,7 @@ std::string summaryText(const Tally &t) {
     out += "  messages                  count   bytes\n";
     long long count = 0, bytes = 0;
     for (const auto &[kind, m] : t.messages()) {
-        out += format("    %-22s %7lld %7lld\n", kind.c_str(), m.count, m.bytes);
+        out += format("    %-22s %7lld %7lld\n", shown(kind).c_str(), m.count, m.bytes);
         count += m.count;
         bytes += m.bytes;
     }
@@ -166,7 +167,7 @@ std::string summaryText(const Tally &t) {
     out += format("  chat lines: %lld, items given: %lld, console commands: %lld, server variable sets: %lld\n",
                   t.chatLines(), t.items(), t.commands(), t.cvarSets());
     out += "  server variables at the end:";
-    for (const auto &[name, value] : end.cvars) out += format(" %s=%g", name.c_str(), static_cast<double>(value));
+    for (const auto &[name, value] : end.cvars) out += format(" %s=%s", shown(name).c_str(), valueText(value).c_str());
     out += "\n";
     if (end.strayCalls != 0) out += format("  calls to host slots this host does not provide: %zu\n", end.strayCalls);
     out += format("  framing errors: %zu\n", end.framingErrors);

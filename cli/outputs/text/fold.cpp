@@ -3,13 +3,14 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
 #include <variant>
 
 #include "format/describe.h"
 #include "format/message_text.h"
 #include "format/overloaded.h"
+#include "format/quote.h"
 #include "qvsim/event_kinds.h"
+#include "qvsim/weapon_line.h"
 
 namespace qvcli {
 
@@ -53,18 +54,20 @@ std::size_t commonSuffix(const std::string &a, const std::string &b) {
 }  // namespace
 
 EffectFolder::EffectFolder(const std::string &tag) {
-    for (const qvsim::WeaponRow &row : qvsim::weaponRows) {
-        char line[512];
-        std::snprintf(line, sizeof line, row.line, tag.c_str());
-        weapons_.push_back({line, row.item, ""});
+    // A weapon's name is what sets its chat line apart from the others',
+    // read from the lines whole: a long tag cuts the lines the players get.
+    std::vector<std::string> whole;
+    for (const qvsim::WeaponRow &row : qvsim::weaponRows) whole.push_back(qvsim::weaponLine(row, ""));
+    std::size_t prefix = whole.front().size(), suffix = prefix;
+    for (const std::string &line : whole) {
+        prefix = std::min(prefix, commonPrefix(line, whole.front()));
+        suffix = std::min(suffix, commonSuffix(line, whole.front()));
     }
-    // A weapon's name is what sets its chat line apart from the others'.
-    std::size_t prefix = weapons_.front().line.size(), suffix = prefix;
-    for (const Weapon &w : weapons_) {
-        prefix = std::min(prefix, commonPrefix(w.line, weapons_.front().line));
-        suffix = std::min(suffix, commonSuffix(w.line, weapons_.front().line));
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        const std::string &line = whole[i];
+        weapons_.push_back({qvsim::weaponLine(qvsim::weaponRows[i], tag.c_str()), qvsim::weaponRows[i].item,
+                            line.substr(prefix, line.size() - std::min(line.size(), prefix + suffix))});
     }
-    for (Weapon &w : weapons_) w.name = w.line.substr(prefix, w.line.size() - std::min(w.line.size(), prefix + suffix));
 }
 
 bool EffectFolder::folds(const EffectNote &n) {
@@ -151,7 +154,7 @@ std::string EffectFolder::slotsText(const char *preposition) const {
 }
 
 std::string EffectFolder::takeMessage() const {
-    std::string out = kind_;
+    std::string out = shown(kind_);
     if (needsEntity(dest_))
         out += slotsText("to");
     else

@@ -34,7 +34,7 @@ public:
 private:
     enum class Group { None, Message, Weapon, Chat };
     struct Weapon {
-        std::string line;  // the chat line that tells it, with the tag
+        std::string line;  // the chat line that tells it, with the tag, as the module cuts it
         std::string item;
         std::string name;  // as an admin calls it: "AC", "knife"
     };

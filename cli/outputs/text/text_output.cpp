@@ -1,13 +1,14 @@
 // text_output.cpp: renders a run as a readable timeline stamped with map number and server time.
 #include "outputs/text/text_output.h"
 
-#include <cstdio>
+#include <iomanip>
 #include <variant>
 
 #include "format/describe.h"
 #include "format/message_text.h"
 #include "format/numbers.h"
 #include "format/overloaded.h"
+#include "format/quote.h"
 #include "qvsim/sim_host.h"
 
 namespace qvcli {
@@ -15,7 +16,7 @@ namespace qvcli {
 namespace {
 
 std::string cvarText(const CvarNote &c) {
-    return "  cvar " + c.set->name + " = " + floatText(c.set->value) + " (was " + floatText(c.previous) + ")";
+    return "  cvar " + shown(c.set->name) + " = " + valueText(c.set->value) + " (was " + valueText(c.previous) + ")";
 }
 
 // An effect on a line of its own.
@@ -25,7 +26,7 @@ std::string effectText(const EffectNote &n) {
                                      return "  chat to slot " + std::to_string(c->slot) + ": " + qvsim::quoted(c->text);
                                  },
                                  [](const qvsim::ItemGiven *i) {
-                                     return "  item to slot " + std::to_string(i->slot) + ": " + i->className;
+                                     return "  item to slot " + std::to_string(i->slot) + ": " + shown(i->className);
                                  },
                                  [](const qvsim::ConsoleCommand *c) { return "  console: " + qvsim::quoted(c->line); },
                                  [](const CvarNote &c) { return cvarText(c); },
@@ -42,9 +43,7 @@ std::string argvText(const std::vector<std::string> &argv) {
 }  // namespace
 
 void TextOutput::line(const Stamp &s, const std::string &text) {
-    char stamp[48];
-    std::snprintf(stamp, sizeof stamp, "%3d %9.2f  ", s.map, static_cast<double>(s.time));
-    out_ << stamp << text << '\n';
+    out_ << std::setw(3) << s.map << ' ' << std::setw(9) << twoDecimals(s.time) << "  " << text << '\n';
 }
 
 void TextOutput::flushPending() {
@@ -63,7 +62,7 @@ void TextOutput::flushFolded() {
     }
     if (folded_ > 0) {
         line(lastFolded_, "      ... held " + std::to_string(folded_) + " more frame" + (folded_ == 1 ? "" : "s") +
-                              " through " + twoDecimals(lastFolded_.time) + ", each setting " + heldName_ +
+                              " through " + twoDecimals(lastFolded_.time) + ", each setting " + shown(heldName_) +
                               " to the value it already had");
     }
     folded_ = 0;
@@ -74,12 +73,12 @@ void TextOutput::runStart(const RunInfo &info) {
     if (quiet_) return;
     folder_ = std::make_unique<EffectFolder>(info.options->tag);
     const Options &o = *info.options;
-    out_ << "quorvex-sim " << QV_VERSION << ": module " << info.plugin << '\n';
+    out_ << "quorvex-sim " << QV_VERSION << ": module " << shown(info.plugin) << '\n';
     out_ << "  " << o.maxClients << " slots: clients " << slotRanges(info.clients) << ", admins "
          << slotRanges(o.admins) << ", non-clients " << slotRanges(o.nonClients) << "; seed " << o.seed << ", " << o.fps
-         << " fps, " << info.maps << (info.maps == 1 ? " map of " : " maps of ") << qvsim::shortNumber(o.mapMinutes)
+         << " fps, " << info.maps << (info.maps == 1 ? " map of " : " maps of ") << shortDecimal(o.mapMinutes)
          << " min; tag " << qvsim::quoted(o.tag) << "; "
-         << (info.scenario.empty() ? std::string("default scenario") : "scenario " + info.scenario) << '\n';
+         << (info.scenario.empty() ? std::string("default scenario") : "scenario " + shown(info.scenario)) << '\n';
     out_ << "map      time  what\n";
 }
 
@@ -103,7 +102,7 @@ void TextOutput::input(const Stamp &s, const Action &a) {
             what += "map change";
             break;
         case Verb::Cvar:
-            what += "server sets " + a.name + " to " + floatText(a.value);
+            what += "server sets " + shown(a.name) + " to " + valueText(a.value);
             break;
         case Verb::Connect:
             what += "slot " + std::to_string(a.slot) + " connects";
@@ -139,7 +138,7 @@ void TextOutput::event(const Stamp &s, const EventNote &n) {
             what = std::string("START ") + n.kind->name + (n.forced ? " (forced by a client command)" : "");
             break;
         case Phase::End:
-            what = std::string("END   ") + n.kind->name + " after " + qvsim::shortNumber(s.time - n.startTime) + " s" +
+            what = std::string("END   ") + n.kind->name + " after " + roundedText(s.time - n.startTime, 4) + " s" +
                    (n.silent ? " (no announcement)" : "");
             break;
         case Phase::Dropped:

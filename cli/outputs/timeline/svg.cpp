@@ -2,6 +2,7 @@
 #include "outputs/timeline/svg.h"
 
 #include "format/numbers.h"
+#include "format/quote.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -28,28 +29,7 @@ constexpr int kMaxLanes = 3;
 constexpr double kLabelGap = 40;  // between value labels on a track
 constexpr const char *kLeftBehindColour = "#d62728";
 
-std::string escape(const std::string &text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
+std::string escape(const std::string &text) { return xmlText(text); }
 
 // A tick step that gives at most a dozen ticks.
 double tickStep(double span) {
@@ -197,13 +177,13 @@ std::string TimelinePicture::drawBars(const Row &row, double scale) const {
         const double y = row.bandTop + lane * kLanePitch;
         const double w = std::max(kMinBarWidth, (b.end - b.start) * scale);
         const std::string title = b.kind->name + std::string(b.forced ? " (forced)" : "") + ", map " +
-                                  std::to_string(b.map) + ", " + twoDecimals(b.start) + " s to " + twoDecimals(b.end) +
-                                  " s" + (b.endedByForce ? ", ended by a forced event" : "") +
+                                  std::to_string(b.map) + ", " + timeText(b.start) + " s to " + timeText(b.end) + " s" +
+                                  (b.endedByForce ? ", ended by a forced event" : "") +
                                   (b.how == Phase::Dropped ? ", dropped by the map change" : "") +
                                   (b.how == Phase::Unfinished ? ", still running at the end" : "");
         out += "<rect class=\"event\" data-event=\"" + std::to_string(b.kind->number) + "\" data-map=\"" +
-               std::to_string(b.map) + "\" data-start=\"" + twoDecimals(b.start) + "\" data-end=\"" +
-               twoDecimals(b.end) + "\" data-forced=\"" + (b.forced ? "true" : "false") + "\" data-ended=\"" +
+               std::to_string(b.map) + "\" data-start=\"" + timeText(b.start) + "\" data-end=\"" + timeText(b.end) +
+               "\" data-forced=\"" + (b.forced ? "true" : "false") + "\" data-ended=\"" +
                (b.endedByForce ? "forced" : phaseName(b.how)) + "\" data-lane=\"" + std::to_string(lane) + "\" x=\"" +
                twoDecimals(x) + "\" y=\"" + twoDecimals(y) + "\" width=\"" + twoDecimals(w) + "\" height=\"" +
                twoDecimals(kBarHeight) + "\" fill=\"" + eventColour(b.kind->number) + "\"><title>" + escape(title) +
@@ -234,7 +214,7 @@ std::string drawTrack(const VariableHistory::Variable &v, int map, double length
     const std::string colour = on.leftBy ? kLeftBehindColour : "#333333";
     std::string labels =
         text(kLeft + 3, labelY(range.y(top, on.start), top), "font-size=\"10\" fill=\"" + colour + "\"",
-             floatText(on.start) + (on.leftBy ? std::string(" left behind by ") + on.leftBy->name : ""));
+             valueText(on.start) + (on.leftBy ? std::string(" left behind by ") + on.leftBy->name : ""));
     double lastLabel = kLeft + (on.leftBy ? 170 : 0);
     const auto first = std::lower_bound(v.changes.begin(), v.changes.end(), map,
                                         [](const VariableHistory::Change &c, int m) { return c.map < m; });
@@ -243,7 +223,7 @@ std::string drawTrack(const VariableHistory::Variable &v, int map, double length
         path += " H " + twoDecimals(x) + " V " + twoDecimals(range.y(top, c->value));
         if (x - lastLabel < kLabelGap) continue;
         labels +=
-            text(x + 3, labelY(range.y(top, c->value), top), "font-size=\"10\" fill=\"#333333\"", floatText(c->value));
+            text(x + 3, labelY(range.y(top, c->value), top), "font-size=\"10\" fill=\"#333333\"", valueText(c->value));
         lastLabel = x;
     }
     path += " H " + twoDecimals(kLeft + length * scale);
@@ -253,7 +233,7 @@ std::string drawTrack(const VariableHistory::Variable &v, int map, double length
         out += "<circle class=\"left-behind\" data-variable=\"" + escape(v.name) + "\" cx=\"" + twoDecimals(kLeft) +
                "\" cy=\"" + twoDecimals(range.y(top, on.start)) + "\" r=\"4\" fill=\"" + kLeftBehindColour +
                "\"><title>" +
-               escape(v.name + " " + floatText(on.start) + " left behind by " + on.leftBy->name + ", dropped on map " +
+               escape(v.name + " " + valueText(on.start) + " left behind by " + on.leftBy->name + ", dropped on map " +
                       std::to_string(on.leftOnMap)) +
                "</title></circle>";
     return out + "\n";
