@@ -81,6 +81,33 @@ Rgb characterColour(const TextParams &p, int k, double t) {
     return out;
 }
 
+namespace {
+
+// The centring value of a text position.
+constexpr double kCentred = -1;
+
+double onScreen(double at, double screen, double size) { return std::clamp(at, 0.0, std::max(0.0, screen - size)); }
+
+}  // namespace
+
+double textLineLeft(double x, double screenWidth, double lineWidth, double widest) {
+    double left = x * screenWidth;
+    if (x == kCentred)
+        left = (screenWidth - lineWidth) / 2;
+    else if (x < 0)
+        left = (1 + x) * screenWidth - widest;
+    return onScreen(left, screenWidth, lineWidth);
+}
+
+double textBlockTop(double y, double screenHeight, double height) {
+    double top = y * screenHeight;
+    if (y == kCentred)
+        top = (screenHeight - height) / 2;
+    else if (y < 0)
+        top = (1 + y) * screenHeight - height;
+    return onScreen(top, screenHeight, height);
+}
+
 // ---- Which texts a client lists ----
 
 void TextBoard::prune(double now) {

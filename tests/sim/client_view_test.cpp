@@ -106,6 +106,27 @@ TEST(ClientFormulas, AnnouncementWritesOutAndLives) {
     EXPECT_DOUBLE_EQ(textLifetime(lines), 0.0078125 + 4);
 }
 
+TEST(ClientFormulas, TextPlacementOnA640By480Screen) {
+    struct Case {
+        double at, lineOrBlock, widest, expected;
+    };
+    const Case across[] = {
+        {0, 300, 300, 0},       // the module's: the left edge
+        {-1, 100, 200, 270},    // centred: (640 − 100) / 2
+        {-0.1, 100, 200, 376},  // right-aligned: 0.9 × 640 − 200
+        {0.95, 100, 100, 540},  // 608 would leave the screen: 640 − 100
+        {-0.9, 100, 200, 0},    // 64 − 200 clamps to 0
+    };
+    for (const Case &c : across) EXPECT_DOUBLE_EQ(textLineLeft(c.at, 640, c.lineOrBlock, c.widest), c.expected) << c.at;
+    const Case down[] = {
+        {4915 / 8192.0, 20, 0, 4915 / 8192.0 * 480},  // the module's: 287.988... px down
+        {-1, 40, 0, 220},                             // centred: (480 − 40) / 2
+        {-0.2, 40, 0, 344},                           // bottom at 0.8 × 480 = 384
+        {0.99, 40, 0, 440},                           // kept on screen
+    };
+    for (const Case &c : down) EXPECT_DOUBLE_EQ(textBlockTop(c.at, 480, c.lineOrBlock), c.expected) << c.at;
+}
+
 TEST(ClientFormulas, CharacterColourFromCyanToYellowThenBlack) {
     Wire w;
     const TextParams grav = w.text(kLowGrav);  // fadeTime 2.171875
@@ -324,6 +345,7 @@ TEST(ClientView, ForcedEventWipesTheOffTextInItsOwnFrame) {
     ASSERT_EQ(hidden.size(), 1u);
     EXPECT_EQ(hidden[0].announcement, 1u);
     EXPECT_EQ(hidden[0].why, Left::Wiped);
+    EXPECT_STREQ(leftName(hidden[0].why), "wiped");
     EXPECT_EQ(hidden[0].hiddenBy, 2u);
 
     // Every player sees the weapon's text and never the "off" one.
@@ -357,6 +379,8 @@ TEST(ClientView, ASecondIdenticalTextIsDroppedWhileTheFirstIsListed) {
     ASSERT_EQ(hidden.size(), 1u);
     EXPECT_EQ(hidden[0].announcement, 1u);
     EXPECT_EQ(hidden[0].why, Left::Duplicate);
+    EXPECT_STREQ(leftName(hidden[0].why), "duplicate");
+    EXPECT_STREQ(leftName(first.left), "ran-out");
     EXPECT_EQ(hidden[0].hiddenBy, 0u);
     EXPECT_EQ(s.view.textsOnScreen(2, 1, 63), (std::vector<std::size_t>{0}));
 }
@@ -392,6 +416,7 @@ TEST(ClientView, TheMapsEndTakesEverythingOff) {
     s.endMap(1800);
 
     EXPECT_EQ(s.text(0).outcome.left, Left::MapChanged);
+    EXPECT_STREQ(leftName(Left::MapChanged), "map-change");
     EXPECT_DOUBLE_EQ(s.text(0).outcome.readable(), 1);
     const Shake &quake = s.view.player(3)->shakes.at(0);
     EXPECT_DOUBLE_EQ(quake.end, 1800);

@@ -54,6 +54,12 @@ int charactersWritten(const TextParams &p, double t);
 // The colour of the k-th drawn character (k from 1) at local time t, drawn additively.
 Rgb characterColour(const TextParams &p, int k, double t);
 
+// Where a text is drawn on a W × H screen, in pixels from the top left, kept on screen: the left edge of a line
+// `lineWidth` wide in a block whose widest line is `widest` (x = −1 centres each line), and the top of a block
+// `height` tall (y = −1 centres it).
+double textLineLeft(double x, double screenWidth, double lineWidth, double widest);
+double textBlockTop(double y, double screenHeight, double height);
+
 // ---- The screen fade (ScreenFade) ----
 
 struct FadeParams {
