@@ -1,4 +1,5 @@
 // client_chat.cpp: the chat area on the client: a talk line as printed, five lines at most, the top one scrolling away.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 

@@ -3,7 +3,6 @@
 #include "qvsim/client_view.h"
 
 #include <array>
-#include <cstring>
 #include <type_traits>
 
 #include "client_screens.h"
