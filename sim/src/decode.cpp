@@ -47,16 +47,16 @@ const Layout textMessage{"TE_TEXTMESSAGE",
                           {"fxtime", Wire::UShort, 256, "s", true},
                           {"text", Wire::String, 1, "", false}}};
 
-// Clients use the beam width byte as it comes; the life is in tenths.
+// The beam's life and width are in tenths; its brightness is a fraction of 255.
 const Layout beamFollow{"TE_BEAMFOLLOW",
                         {{"entity", Wire::SShort, 1, "", false},
                          {"sprite", Wire::SShort, 1, "", false},
                          {"life", Wire::Byte, 10, "s", false},
-                         {"width", Wire::Byte, 1, "", false},
+                         {"width", Wire::Byte, 10, "", false},
                          {"r", Wire::Byte, 1, "", false},
                          {"g", Wire::Byte, 1, "", false},
                          {"b", Wire::Byte, 1, "", false},
-                         {"brightness", Wire::Byte, 1, "", false}}};
+                         {"brightness", Wire::Byte, 255, "", false}}};
 
 const Layout killBeam{"TE_KILLBEAM", {{"entity", Wire::SShort, 1, "", false}}};
 
@@ -94,6 +94,14 @@ const UserLayout userLayouts[] = {
     {"ScreenShake", &screenShake},
     {"ScreenFade", &screenFade},
 };
+
+// A long fade carries its duration and hold time in 8.8 fixed point.
+void readLongFade(Decoded &d) {
+    const Field *flags = d.field("flags");
+    if (!flags || !(flags->raw & wire::FFADE_LONGFADE)) return;
+    for (Field &f : d.fields)
+        if (f.unit == "s") f.value = static_cast<double>(f.raw) / 256;
+}
 
 std::size_t wireBytes(Wire w) { return w == Wire::Byte ? 1 : 2; }
 
@@ -186,6 +194,7 @@ Decoded decode(const Message &m, const Registries &registries) {
     if (const Layout *layout = layoutFor(m, registries, d, start)) {
         d.kind = layout->kind;
         readLayout(*layout, m.payload, start, d);
+        if (layout == &screenFade && d.error.empty()) readLongFade(d);
     }
     return d;
 }

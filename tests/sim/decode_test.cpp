@@ -138,11 +138,11 @@ TEST_F(DecodeTest, BeamsShakeAndFade) {
     expectFields(beam, {{"entity", 5, 5},
                         {"sprite", 1, 1},
                         {"life", 150, 15.0},
-                        {"width", 10, 10},
+                        {"width", 10, 1.0},
                         {"r", 12, 12},
                         {"g", 34, 34},
                         {"b", 56, 56},
-                        {"brightness", 200, 200}});
+                        {"brightness", 200, 200 / 255.0}});
 
     const Decoded kill = decode(message(SVC_TEMPENTITY, killPayload), host);
     EXPECT_EQ(kill.kind, "TE_KILLBEAM");
@@ -164,6 +164,16 @@ TEST_F(DecodeTest, BeamsShakeAndFade) {
                         {"b", 255, 255},
                         {"a", 255, 255}});
     EXPECT_EQ(fade.hex, "003000080700ff00ffff");
+
+    // A long fade (flag 8) counts its times in 256ths: 12288 / 256 = 48 s, 2048 / 256 = 8 s.
+    const Decoded longFade = decode(message(fadeId, cat({le16(12288), le16(2048), le16(9), {0, 0, 0, 255}})), host);
+    expectFields(longFade, {{"duration", 12288, 48.0},
+                            {"holdTime", 2048, 8.0},
+                            {"flags", 9, 9},
+                            {"r", 0, 0},
+                            {"g", 0, 0},
+                            {"b", 0, 0},
+                            {"a", 255, 255}});
 }
 
 TEST_F(DecodeTest, AnythingElseIsShownAsHex) {

@@ -81,6 +81,7 @@ enum : int {
     FFADE_OUT = 1,       // fade from the view to the colour
     FFADE_MODULATE = 2,  // multiply rather than blend
     FFADE_STAYOUT = 4,   // keep the colour until another fade clears it
+    FFADE_LONGFADE = 8,  // duration and hold time in 8.8 rather than 4.12 fixed point
 };
 
 // ClientPrint destination of the chat area.
