@@ -177,7 +177,8 @@ const std::vector<OptionRow> kTable = {
 const std::pair<const char *, bool CommandLine::*> kInfoFlags[] = {
     {"help", &CommandLine::help}, {"version", &CommandLine::version}, {"help-markdown", &CommandLine::helpMarkdown}};
 
-constexpr std::array<const char *, kSourceCount> kSourceNames = {"default", "scenario", "command line"};
+constexpr std::array kSourceNames = {"default", "scenario", "command line"};
+static_assert(kSourceNames.size() == kSourceCount, "a name for every source");
 
 // Exact name first, then a unique prefix, as getopt_long does.
 const OptionRow *findLong(const std::string &name, std::string &error) {

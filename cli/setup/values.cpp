@@ -4,6 +4,7 @@
 #include "format/numbers.h"
 #include "format/quote.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
