@@ -1,6 +1,7 @@
 // main.cpp: quorvex-sim's entry: reads options and scenario, loads the module, runs, picks the exit status.
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "qvsim/module.h"
 #include "run/run.h"
 #include "setup/scenario.h"
+#include "setup/settings.h"
 #include "outputs/summary/summary.h"
 #include "outputs/timeline/svg.h"
 #include "outputs/text/text_output.h"
@@ -42,28 +44,6 @@ void reportViolations(const RunResult &r) {
 // The module built next to this program.
 std::string defaultPlugin() { return programDirectory() + QV_MODULE_FILE; }
 
-// The scenario's setup lines, under the command line's options.
-bool applySettings(const Scenario &scenario, Options &opts, std::string &error) {
-    for (const Setting &s : scenario.settings) {
-        if (!applySetting(opts, s.name, s.value, s.line, error)) {
-            error = scenario.file + ":" + std::to_string(s.line) + ": " + error;
-            return false;
-        }
-    }
-    return true;
-}
-
-ScenarioLimits limitsOf(const Options &opts, int maps) {
-    ScenarioLimits limits;
-    limits.maxClients = opts.maxClients;
-    limits.mapSeconds = opts.mapMinutes * 60;
-    limits.maps = maps;
-    limits.mapsFixed = opts.given("maps");
-    for (int n : clientSlots(opts)) limits.clients.insert(n);
-    limits.nonClients.insert(opts.nonClients.begin(), opts.nonClients.end());
-    return limits;
-}
-
 // The picture's file exists from here on and goes away on every return but
 // a good run's, which renames it into place.
 bool preparePicture(const Options &opts, const Scenario &scenario, TimelinePicture &picture, std::string &error) {
@@ -82,27 +62,26 @@ int main(int argc, char **argv) {
     if (!holdStandardStreams()) return kExitUsage;
     std::ios::sync_with_stdio(false);
 
-    Options opts;
+    CommandLine commandLine;
     std::string error;
-    if (!parseOptions(std::vector<std::string>(argv + 1, argv + argc), opts, error)) return fail(error, true);
-    if (opts.help || opts.helpMarkdown) {
-        std::cout << (opts.help ? helpText() : helpMarkdown());
+    if (!parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), commandLine, error))
+        return fail(error, true);
+    if (commandLine.help || commandLine.helpMarkdown) {
+        std::cout << (commandLine.help ? helpText() : helpMarkdown());
         return kExitOk;
     }
-    if (opts.version) {
+    if (commandLine.version) {
         std::cout << "quorvex-sim " << QV_VERSION << '\n';
         return kExitOk;
     }
-    Scenario scenario;
-    if (!loadScenario(opts.scenario, scenario, error) || !applySettings(scenario, opts, error)) return fail(error);
-    if (!checkOptions(opts, error)) return fail(error, true);
-    if (opts.plugin.empty()) opts.plugin = defaultPlugin();
+    SetupError setupError;
+    const std::optional<RunSettings> settings = loadRunSettings(commandLine, defaultPlugin(), setupError);
+    if (!settings) return fail(setupError.message, setupError.usage);
+    const Options &opts = settings->options;
+    const Scenario &scenario = settings->scenario;
+    const int maps = opts.maps;
     TimelinePicture picture;
     if (!opts.timeline.empty() && !preparePicture(opts, scenario, picture, error)) return fail(error);
-
-    const int maps = opts.given("maps") ? opts.maps : std::max(1, mapsNeeded(scenario));
-    opts.maps = maps;
-    if (!checkScenario(scenario, limitsOf(opts, maps), error)) return fail(error);
 
     qvsim::Module module;
     if (!module.load(opts.plugin)) return fail(module.error());

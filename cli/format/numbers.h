@@ -1,4 +1,4 @@
-// numbers.h: numbers as the CLI reads and shows them: decimals and server values in, m:ss and rounded figures out.
+// numbers.h: numbers as the CLI shows them: m:ss and rounded figures, over the shared time and value texts.
 //
 // Times, server values and fixed-point fields are written by
 // qvsim/number_text.h, which the checker's messages share; this adds what
@@ -16,18 +16,6 @@ using qvsim::fieldText;
 using qvsim::shortDecimal;
 using qvsim::timeText;
 using qvsim::valueText;
-
-// A plain decimal such as 30, 0.5 or 2.25: no sign, exponent, hex or inf.
-bool plainDecimal(const std::string &text, double &out);
-
-enum class FloatRead { Ok, NotNumber, OutOfRange };
-
-// A server variable's value: strtod's syntax with nothing left over, finite
-// and within the range of a 32-bit float.
-FloatRead serverFloat(const std::string &text, float &out);
-
-// Why `text`, a number, is refused as a server variable's value.
-std::string outOfFloatRange(const std::string &text);
 
 // Seconds as minutes and seconds, rounded to the nearest second: 90.4 is "1:30".
 std::string minutesSeconds(double seconds);

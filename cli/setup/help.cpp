@@ -88,7 +88,11 @@ std::string helpText() {
         "server seconds within the current map. The first frame of a map is at\n"
         "1/fps s; an action at time t runs just before the first frame at or after t.\n";
     for (const std::string &form : actionForms()) out += "  <seconds> " + form + "\n";
-    out += "  # a comment\n\nExit status:\n";
+    out += wrapped("",
+                   "A '#' that starts a word begins a comment, on any line; in double quotes it is text (60 say 1 "
+                   "\"#1\").",
+                   0);
+    out += "\nExit status:\n";
     for (const ExitStatusRow &row : kExitStatuses) out += wrapped("  " + std::string(row.status), row.meaning, 17);
     return out;
 }

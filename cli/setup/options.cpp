@@ -1,10 +1,11 @@
-// options.cpp: the option table, value parsers and cross-checks of the quorvex-sim command line and setup lines.
+// options.cpp: the option table of quorvex-sim, its value readers, and the command line read through it.
 #include "setup/options.h"
 
 #include "format/numbers.h"
-#include "format/quote.h"
+#include "setup/values.h"
 
-#include <algorithm>
+#include <array>
+#include <filesystem>
 #include <set>
 #include <type_traits>
 
@@ -12,46 +13,12 @@ namespace qvcli {
 
 namespace {
 
-bool wholeNumber(const std::string &text, long long low, long long high, long long &out) {
-    if (text.empty() || text.size() > 18) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    out = std::stoll(text);
-    return out >= low && out <= high;
-}
-
-// "1,3,5-7"; "" is the empty list.
-bool slotList(const std::string &text, std::vector<int> &out) {
-    out.clear();
-    if (text.empty()) return true;
-    std::size_t pos = 0;
-    while (true) {
-        const std::size_t comma = text.find(',', pos);
-        const std::string item = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-        const std::size_t dash = item.find('-');
-        long long a = 0, b = 0;
-        if (dash == std::string::npos) {
-            if (!wholeNumber(item, 1, 1000000, a)) return false;
-            b = a;
-        } else if (!wholeNumber(item.substr(0, dash), 1, 1000000, a) ||
-                   !wholeNumber(item.substr(dash + 1), 1, 1000000, b) || b < a) {
-            return false;
-        }
-        for (long long n = a; n <= b; ++n) out.push_back(static_cast<int>(n));
-        if (comma == std::string::npos) break;
-        pos = comma + 1;
-    }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return true;
-}
-
 template <auto Field>
 bool setWhole(Options &o, const OptionRow &row, const std::string &v, std::string &why) {
     long long n = 0;
     const auto low = static_cast<long long>(row.range.low), high = static_cast<long long>(row.range.high);
     if (!wholeNumber(v, low, high, n)) {
-        why = "'" + shown(v) + "' is not a whole number from " + rangeText(row.range);
+        why = quoted(v) + " is not a whole number from " + rangeText(row.range);
         return false;
     }
     o.*Field = static_cast<std::decay_t<decltype(o.*Field)>>(n);
@@ -63,11 +30,10 @@ std::optional<std::string> showWhole(const Options &o) {
     return std::to_string(o.*Field);
 }
 
+// Slots within the slot count, which the table sets first.
 template <auto Field>
 bool setList(Options &o, const OptionRow &, const std::string &v, std::string &why) {
-    if (slotList(v, o.*Field)) return true;
-    why = "'" + shown(v) + "' is not a list of slot numbers such as 1,3,5-7";
-    return false;
+    return slotList(v, o.maxClients, o.*Field, why);
 }
 
 template <auto Field>
@@ -109,36 +75,20 @@ std::optional<std::string> showFlag(const Options &o) {
 bool setMinutes(Options &o, const OptionRow &row, const std::string &v, std::string &why) {
     double m = 0;
     if (!plainDecimal(v, m) || m <= row.range.low || m > row.range.high) {
-        why = "'" + shown(v) + "' is not a number of minutes " + rangeText(row.range);
+        why = quoted(v) + " is not a number of minutes " + rangeText(row.range);
         return false;
     }
     o.mapMinutes = m;
     return true;
 }
 
+std::optional<std::string> showMinutes(const Options &o) { return shortDecimal(o.mapMinutes); }
+
 bool setCvar(Options &o, const OptionRow &, const std::string &v, std::string &why) {
-    const std::size_t eq = v.find('=');
-    if (eq == std::string::npos || eq == 0) {
-        why = "'" + shown(v) + "' is not NAME=VALUE";
-        return false;
-    }
-    const std::string name = v.substr(0, eq), value = v.substr(eq + 1);
-    if (name.find_first_of(" \t\r\n\"") != std::string::npos) {
-        why = "'" + shown(name) + "' is not a server variable name";
-        return false;
-    }
-    float f = 0;
-    switch (serverFloat(value, f)) {
-        case FloatRead::Ok:
-            break;
-        case FloatRead::NotNumber:
-            why = "'" + shown(v) + "' is not NAME=VALUE with a number as the value";
-            return false;
-        case FloatRead::OutOfRange:
-            why = name + ": " + outOfFloatRange(value);
-            return false;
-    }
-    o.cvars.emplace_back(name, f);
+    std::string name;
+    float value = 0;
+    if (!variableSetting(v, name, value, why)) return false;
+    o.cvars.emplace_back(name, value);
     return true;
 }
 
@@ -155,15 +105,13 @@ bool setFormat(Options &o, const OptionRow &, const std::string &v, std::string 
     } else if (v == "jsonl") {
         o.format = Format::Jsonl;
     } else {
-        why = "'" + shown(v) + "' is neither text nor jsonl";
+        why = quoted(v) + " is neither text nor jsonl";
         return false;
     }
     return true;
 }
 
 std::optional<std::string> showFormat(const Options &o) { return o.format == Format::Text ? "text" : "jsonl"; }
-
-std::optional<std::string> showMinutes(const Options &o) { return shortDecimal(o.mapMinutes); }
 
 bool setTag(Options &o, const OptionRow &, const std::string &v, std::string &) {
     o.tag = v;
@@ -174,6 +122,8 @@ constexpr Range kNoRange{};
 constexpr Range between(double low, double high) { return Range{low, high, false}; }
 constexpr Range aboveAtMost(double low, double high) { return Range{low, high, true}; }
 
+// Table order is the order the run's settings are made in: max-clients
+// before the slot lists and the players that are checked against it.
 const std::vector<OptionRow> kTable = {
     {"plugin", 0, "PATH", ValueKind::Text, Group::Server, false, kNoRange, "module to load",
      "Quorvex_PLG next to this program", setText<&Options::plugin>, showText<&Options::plugin>},
@@ -195,7 +145,8 @@ const std::vector<OptionRow> kTable = {
     {"tag", 0, "TEXT", ValueKind::Text, Group::Server, true, kNoRange, "host tag in the chat lines", nullptr, setTag,
      showText<&Options::tag>},
     {"cvar", 0, "NAME=VALUE", ValueKind::Variable, Group::Server, true, kNoRange,
-     "set a server variable before the run; repeatable", "sv_gravity=800, sv_maxspeed=320", setCvar, showCvars},
+     "set a server variable before the run (NAME VALUE also works); repeatable", "sv_gravity=800, sv_maxspeed=320",
+     setCvar, showCvars},
     {"maps", 0, "N", ValueKind::Number, Group::Server, true, between(1, 1000), "maps to play",
      "1, or as many as the scenario's map changes need", setWhole<&Options::maps>, showWhole<&Options::maps>},
     {"map-minutes", 0, "M", ValueKind::Number, Group::Server, true, aboveAtMost(0, 24 * 60),
@@ -214,14 +165,20 @@ const std::vector<OptionRow> kTable = {
     {"verbose", 'v', nullptr, ValueKind::Flag, Group::Output, false, kNoRange,
      "text: every message on its own line, with every field, instead of one line per message kind and call", "",
      setFlag<&Options::verbose>, showFlag<&Options::verbose>},
-    {"help", 'h', nullptr, ValueKind::Flag, Group::Info, false, kNoRange, "show this help and exit", "",
-     setFlag<&Options::help>, showFlag<&Options::help>},
-    {"version", 'V', nullptr, ValueKind::Flag, Group::Info, false, kNoRange, "show the version and exit", "",
-     setFlag<&Options::version>, showFlag<&Options::version>},
+    {"help", 'h', nullptr, ValueKind::Flag, Group::Info, false, kNoRange, "show this help and exit", "", nullptr,
+     nullptr},
+    {"version", 'V', nullptr, ValueKind::Flag, Group::Info, false, kNoRange, "show the version and exit", "", nullptr,
+     nullptr},
     {"help-markdown", 0, nullptr, ValueKind::Flag, Group::Hidden, false, kNoRange,
-     "print the options as the Markdown table of the docs and exit", "", setFlag<&Options::helpMarkdown>,
-     showFlag<&Options::helpMarkdown>},
+     "print the options as the Markdown table of the docs and exit", "", nullptr, nullptr},
 };
+
+// The options that ask for something other than a run.
+const std::pair<const char *, bool CommandLine::*> kInfoFlags[] = {
+    {"help", &CommandLine::help}, {"version", &CommandLine::version}, {"help-markdown", &CommandLine::helpMarkdown}};
+
+constexpr std::array kSourceNames = {"default", "scenario", "command line"};
+static_assert(kSourceNames.size() == kSourceCount, "a name for every source");
 
 // Exact name first, then a unique prefix, as getopt_long does.
 const OptionRow *findLong(const std::string &name, std::string &error) {
@@ -232,7 +189,7 @@ const OptionRow *findLong(const std::string &name, std::string &error) {
     }
     if (found.size() == 1) return found[0];
     if (found.empty()) {
-        error = "unrecognized option '--" + shown(name) + "'";
+        error = "unrecognized option " + quoted("--" + name);
         return nullptr;
     }
     error = "option '--" + name + "' is ambiguous; possibilities:";
@@ -246,25 +203,108 @@ const OptionRow *findShort(char c) {
     return nullptr;
 }
 
-const OptionRow *findExact(const std::string &name) {
-    for (const OptionRow &o : kTable)
-        if (name == o.name) return &o;
-    return nullptr;
+// An argument that is no option: a scenario file given without --scenario
+// gets a hint.
+std::string unexpected(const std::string &arg) {
+    std::string error = "unexpected argument " + quoted(arg);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(arg, ec)) error += "; to play it as a scenario, give --scenario " + arg;
+    return error;
 }
 
-// The option as the user gave it: "--players", or "FILE:LINE: players".
-std::string label(const Options &opts, const std::string &option) {
-    auto it = opts.from.find(option);
-    if (it == opts.from.end() || it->second.source != Source::Scenario) return "--" + option;
-    return opts.scenario + ":" + std::to_string(it->second.line) + ": " + option;
+// Reads the argument list one option at a time.
+class ArgReader {
+public:
+    ArgReader(const std::vector<std::string> &args, CommandLine &out) : args_(args), out_(out) {}
+    bool read(std::string &error);
+
+private:
+    bool readLong(const std::string &arg, std::string &error);
+    bool readShorts(const std::string &arg, std::string &error);
+    // Notes the option, with its value: `attached` when given in the same
+    // argument, else the next argument.
+    bool take(const OptionRow &row, const std::string &spelt, const std::string *attached, std::string &error);
+
+    const std::vector<std::string> &args_;
+    CommandLine &out_;
+    std::size_t next_ = 0;
+};
+
+bool ArgReader::read(std::string &error) {
+    while (next_ < args_.size()) {
+        const std::string &arg = args_[next_++];
+        if (arg == "--") {
+            if (next_ < args_.size()) {
+                error = unexpected(args_[next_]);
+                return false;
+            }
+            return true;
+        }
+        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            if (!readLong(arg, error)) return false;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            if (!readShorts(arg, error)) return false;
+        } else {
+            error = unexpected(arg);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ArgReader::readLong(const std::string &arg, std::string &error) {
+    const std::size_t eq = arg.find('=');
+    const OptionRow *row = findLong(arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2), error);
+    if (row == nullptr) return false;
+    const std::string spelt = std::string("--") + row->name;
+    if (eq == std::string::npos) return take(*row, spelt, nullptr, error);
+    if (row->valueName == nullptr) {
+        error = "option '" + spelt + "' doesn't allow an argument";
+        return false;
+    }
+    const std::string value = arg.substr(eq + 1);
+    return take(*row, spelt, &value, error);
+}
+
+// "-q", "-qv": each letter an option; one that takes a value takes the rest
+// of the argument, or the next argument.
+bool ArgReader::readShorts(const std::string &arg, std::string &error) {
+    for (std::size_t i = 1; i < arg.size(); ++i) {
+        const OptionRow *row = findShort(arg[i]);
+        if (row == nullptr) {
+            error = "invalid option -- " + quoted(std::string(1, arg[i]));
+            return false;
+        }
+        const std::string spelt = std::string("-") + arg[i];
+        if (row->valueName == nullptr) {
+            if (!take(*row, spelt, nullptr, error)) return false;
+            continue;
+        }
+        const std::string rest = arg.substr(i + 1);
+        return take(*row, spelt, rest.empty() ? nullptr : &rest, error);
+    }
+    return true;
+}
+
+bool ArgReader::take(const OptionRow &row, const std::string &spelt, const std::string *attached, std::string &error) {
+    for (const auto &[name, flag] : kInfoFlags)
+        if (row.name == std::string(name)) out_.*flag = true;
+    if (row.set == nullptr) return true;
+    if (row.valueName == nullptr || attached != nullptr) {
+        out_.values.emplace_back(&row, attached ? *attached : "");
+        return true;
+    }
+    if (next_ >= args_.size()) {
+        error = "option '" + spelt + "' requires an argument (" + row.valueName + ")";
+        return false;
+    }
+    out_.values.emplace_back(&row, args_[next_++]);
+    return true;
 }
 
 }  // namespace
 
-const char *sourceName(Source s) {
-    static const char *const names[] = {"default", "scenario", "command line"};
-    return names[static_cast<int>(s)];
-}
+const char *sourceName(Source s) { return kSourceNames[static_cast<std::size_t>(s)]; }
 
 const std::vector<OptionRow> &optionTable() { return kTable; }
 
@@ -286,122 +326,21 @@ std::string defaultText(const OptionRow &row) {
     return row.show(Options{}).value_or("");
 }
 
-bool parseOptions(const std::vector<std::string> &args, Options &opts, std::string &error) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string &arg = args[i];
-        if (arg == "--") {
-            if (i + 1 < args.size()) {
-                error = "unexpected argument '" + shown(args[i + 1]) + "'";
-                return false;
-            }
-            break;
-        }
-        const OptionRow *row = nullptr;
-        std::string shownName, value;
-        bool hasValue = false;
-        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-            const std::size_t eq = arg.find('=');
-            row = findLong(arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2), error);
-            if (row == nullptr) return false;
-            shownName = std::string("--") + row->name;
-            if (eq != std::string::npos) {
-                if (row->valueName == nullptr) {
-                    error = "option '" + shownName + "' doesn't allow an argument";
-                    return false;
-                }
-                value = arg.substr(eq + 1);
-                hasValue = true;
-            }
-        } else if (arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
-            row = findShort(arg[1]);
-            if (row == nullptr) {
-                error = "invalid option -- '" + shown(arg.substr(1)) + "'";
-                return false;
-            }
-            shownName = arg;
-        } else {
-            error = "unexpected argument '" + shown(arg) + "'";
-            return false;
-        }
-        if (row->valueName != nullptr && !hasValue) {
-            if (i + 1 >= args.size()) {
-                error = "option '" + shownName + "' requires an argument (" + row->valueName + ")";
-                return false;
-            }
-            value = args[++i];
-        }
-        std::string why;
-        if (!row->set(opts, *row, value, why)) {
-            error = shownName + ": " + why;
-            return false;
-        }
-        opts.from[row->name] = Origin{Source::CommandLine, 0};
-        if (row->kind == ValueKind::Variable) opts.cvarFrom[opts.cvars.back().first] = Origin{Source::CommandLine, 0};
-    }
-    return true;
+const std::string *CommandLine::last(const std::string &option) const {
+    for (auto it = values.rbegin(); it != values.rend(); ++it)
+        if (option == it->first->name) return &it->second;
+    return nullptr;
 }
 
-bool applySetting(Options &opts, const std::string &name, const std::string &value, int line, std::string &error) {
-    const OptionRow *row = findExact(name);
-    if (row == nullptr || !row->inScenario) {
-        error = "'" + shown(name) + "' is not a setting a scenario can make; it can set " + settableNames();
-        return false;
-    }
-    const Origin here{Source::Scenario, line};
-    if (row->kind == ValueKind::Variable) {
-        Options scratch;
-        if (!row->set(scratch, *row, value, error)) {
-            error = name + ": " + error;
-            return false;
-        }
-        const auto &[variable, number] = scratch.cvars.back();
-        auto [it, fresh] = opts.cvarFrom.emplace(variable, here);
-        if (fresh) opts.cvars.emplace_back(variable, number);
-        if (fresh || it->second.source == Source::CommandLine) return true;
-        error = name + ": " + variable + " is already set on line " + std::to_string(it->second.line);
-        return false;
-    }
-    auto it = opts.from.find(name);
-    if (it != opts.from.end() && it->second.source == Source::Scenario) {
-        error = name + " is already set on line " + std::to_string(it->second.line);
-        return false;
-    }
-    // The command line overrides the file; the value must still be sound.
-    Options scratch;
-    Options &target = it == opts.from.end() ? opts : scratch;
-    if (!row->set(target, *row, value, error)) {
-        error = name + ": " + error;
-        return false;
-    }
-    if (it == opts.from.end()) opts.from[name] = here;
-    return true;
+bool parseCommandLine(const std::vector<std::string> &args, CommandLine &out, std::string &error) {
+    out = CommandLine{};
+    return ArgReader(args, out).read(error);
 }
 
-bool checkOptions(Options &opts, std::string &error) {
-    const auto outside = [&](const std::vector<int> &list) {
-        return std::find_if(list.begin(), list.end(), [&](int n) { return n > opts.maxClients; });
-    };
-    if (!opts.given("non-clients")) {
-        // The highest slot holds a non-client when the players leave it free.
-        opts.nonClients.clear();
-        if (opts.players < opts.maxClients) opts.nonClients.push_back(opts.maxClients);
-    }
-    const std::string slots = std::to_string(opts.maxClients);
-    if (auto it = outside(opts.nonClients); it != opts.nonClients.end()) {
-        error = label(opts, "non-clients") + ": slot " + std::to_string(*it) + " is outside 1.." + slots;
-        return false;
-    }
-    if (auto it = outside(opts.admins); it != opts.admins.end()) {
-        error = label(opts, "admins") + ": slot " + std::to_string(*it) + " is outside 1.." + slots;
-        return false;
-    }
-    const int free = opts.maxClients - static_cast<int>(opts.nonClients.size());
-    if (opts.players > free) {
-        error = label(opts, "players") + ": " + std::to_string(opts.players) + " players do not fit in " + slots +
-                " slots with " + std::to_string(opts.nonClients.size()) + " non-clients";
-        return false;
-    }
-    return true;
+const OptionRow *findOption(const std::string &name) {
+    for (const OptionRow &o : kTable)
+        if (name == o.name) return &o;
+    return nullptr;
 }
 
 std::vector<int> clientSlots(const Options &opts) {

@@ -15,6 +15,7 @@ enum class Format { Text, Jsonl };
 
 // Where an option's value came from.
 enum class Source { Default, Scenario, CommandLine };
+constexpr int kSourceCount = static_cast<int>(Source::CommandLine) + 1;
 const char *sourceName(Source s);
 
 struct Origin {
@@ -23,25 +24,22 @@ struct Origin {
 };
 
 struct Options {
-    std::string plugin;  // path of the module to load
+    std::string plugin;  // path of the module to load; the one beside the program when not given
     std::uint32_t seed = 1;
     int fps = 100;
     int maxClients = 16;
     int players = 12;
     std::vector<int> admins{1};
-    std::vector<int> nonClients;  // filled by checkOptions() when not given
+    std::vector<int> nonClients;  // when not given: the highest slot, if the players leave it free
     std::string tag = "Quorvex";
     std::vector<std::pair<std::string, float>> cvars;  // in the order given
-    int maps = 1;
+    int maps = 1;                                      // when not given: as many as the scenario's map changes need
     double mapMinutes = 30;
     std::string scenario;  // empty: the built-in default scenario; "none": no actions
     Format format = Format::Text;
     std::string timeline;  // SVG path, empty for none
     bool quiet = false;
     bool verbose = false;  // text: every message on its own line
-    bool help = false;
-    bool helpMarkdown = false;
-    bool version = false;
 
     std::map<std::string, Origin> from;      // by option name; absent: the default
     std::map<std::string, Origin> cvarFrom;  // by variable name
@@ -60,6 +58,8 @@ struct Range {
 };
 
 struct OptionRow;
+// Reads `value` into the options; a value that depends on another (a slot
+// list on the slot count) reads that other as already set.
 using Setter = bool (*)(Options &, const OptionRow &, const std::string &value, std::string &why);
 using Shower = std::optional<std::string> (*)(const Options &);  // nullopt: none
 
@@ -75,8 +75,8 @@ struct OptionRow {
     Range range;
     const char *help;
     const char *defaultText;  // nullptr: the value an untouched Options holds
-    Setter set;
-    Shower show;
+    Setter set;               // nullptr for the options that ask for no run (--help, --version)
+    Shower show;              // nullptr likewise
 };
 
 const std::vector<OptionRow> &optionTable();
@@ -89,18 +89,23 @@ std::string rangeText(const Range &r);
 // What --help and the docs give as the default; "" for none.
 std::string defaultText(const OptionRow &row);
 
-// Parses argv[1..] (GNU style: --name VALUE, --name=VALUE, unique
-// abbreviations, -h, -V, -q, -v, "--").  On failure returns false with `error`
-// naming the option and the problem.  `plugin` is set only when given.
-bool parseOptions(const std::vector<std::string> &args, Options &opts, std::string &error);
+// What the command line gave: each option's values as written, in order,
+// before any is checked (they are checked as the run's settings are made,
+// settings.h), and the flags that ask for something other than a run.
+struct CommandLine {
+    std::vector<std::pair<const OptionRow *, std::string>> values;
+    bool help = false, helpMarkdown = false, version = false;
+    // The last value given for the option, or nullptr.
+    const std::string *last(const std::string &option) const;
+};
 
-// A scenario's setup line "NAME VALUE" at `line`: sets the option unless the
-// command line gave it.  On failure `error` names the option and the problem.
-bool applySetting(Options &opts, const std::string &name, const std::string &value, int line, std::string &error);
+// Reads argv[1..] (GNU style: --name VALUE, --name=VALUE, unique
+// abbreviations, -h, -V, -q, -v, combined as -qv, and "--").  On failure
+// returns false with `error` naming the option and the problem.
+bool parseCommandLine(const std::vector<std::string> &args, CommandLine &out, std::string &error);
 
-// Cross-checks the values (slot lists against the slot count) and fills
-// defaults that depend on others.
-bool checkOptions(Options &opts, std::string &error);
+// The option named exactly so, or nullptr.
+const OptionRow *findOption(const std::string &name);
 
 // The slots the players occupy: the first `players` slots that are not
 // non-clients.

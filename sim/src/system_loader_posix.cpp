@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace qvsim::sysload {
 
@@ -41,12 +42,37 @@ std::string privateCopy(const std::string &file, std::string &why) {
     return name;
 }
 
+namespace {
+
+// What to say of an ELF file built for the other word size than this
+// program's; "" when it is not one.
+std::string otherWordSize(const std::string &file) {
+    unsigned char ident[5] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char *>(ident), sizeof ident) || std::memcmp(ident,
+                                                                               "\x7f"
+                                                                               "ELF",
+                                                                               4) != 0)
+        return "";
+    const int bits = ident[4] == 1 ? 32 : ident[4] == 2 ? 64 : 0;
+    const int ours = static_cast<int>(sizeof(void *) * 8);
+    if (bits == 0 || bits == ours) return "";
+    const std::string build =
+        bits == 32 ? "the i386 build's quorvex-sim (cmake --preset i386; build/i386/bin/quorvex-sim)"
+                   : "a 64-bit build's quorvex-sim (cmake --preset release; build/release/bin/quorvex-sim)";
+    return "it is a " + std::to_string(bits) + "-bit module and this quorvex-sim is a " + std::to_string(ours) +
+           "-bit program; load it with " + build;
+}
+
+}  // namespace
+
 Handle open(const std::string &file, std::string &why) {
     dlerror();
     void *h = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (h == nullptr) {
         const char *reason = dlerror();
-        why = reason ? reason : "unknown reason";
+        why = otherWordSize(file);
+        if (why.empty()) why = reason ? reason : "unknown reason";
     }
     return h;
 }

@@ -110,6 +110,14 @@ TEST_F(Cli, ErrorsNameTheProblemAndThePlace) {
           "seed 3\n60 say\xc2\xa0"
           "1 hi\n");
     write("late-setup.txt", "60 say 1 hi\nseed 3\n");
+    write("slots.txt", "max-clients 8\n");
+    std::string maps;
+    for (int i = 0; i < 200000; ++i) maps += "0 map\n";
+    write("maps.txt", maps);
+    // The start of an ELF file for the other word size than this program's.
+    write("other.so", std::string("\x7f"
+                                  "ELF") +
+                          (sizeof(void *) == 8 ? '\x01' : '\x02') + std::string(59, '\x01'));
     fs::create_directory(dir / "scenes");
     const struct {
         std::vector<std::string> args;
@@ -121,6 +129,17 @@ TEST_F(Cli, ErrorsNameTheProblemAndThePlace) {
         {{"--scenario", "late-setup.txt"},
          "late-setup.txt:2: 'seed' is not a time in seconds; setup lines come before the first action"},
         {{"--scenario", "scenes"}, "cannot read scenario scenes: it is a directory"},
+        {{"--scenario", "/dev/zero"},
+         "/dev/zero:1: the line is longer than 4096 bytes, the most a scenario line may hold"},
+        {{"--scenario", "maps.txt"},
+         "maps.txt:1000: this map change needs more maps than the 1000 a run may play (the most --maps allows)"},
+        {{"--scenario", "slots.txt"}, "slots.txt:1: max-clients: 8 slots do not hold the default 12 players"},
+        {{"slots.txt"}, "unexpected argument 'slots.txt'; to play it as a scenario, give --scenario slots.txt"},
+        {{"--plugin", "other.so"},
+         sizeof(void *) == 8 ? "cannot load module other.so: it is a 32-bit module and this quorvex-sim is a 64-bit "
+                               "program; load it with the i386 build's quorvex-sim"
+                             : "cannot load module other.so: it is a 64-bit module and this quorvex-sim is a 32-bit "
+                               "program; load it with a 64-bit build's quorvex-sim"},
         {{"--cvar", "sv_gravity=3.5e38"},
          "--cvar: sv_gravity: '3.5e38' is outside the float range of a server variable (magnitude at most "
          "3.4028235e+38)"},
@@ -129,11 +148,11 @@ TEST_F(Cli, ErrorsNameTheProblemAndThePlace) {
     for (const auto &c : cases) {
         const Result r = sim(c.args);
         if (c.error.empty()) {
-            EXPECT_EQ(r.status, 0) << c.args[1] << ": " << r.err;
+            EXPECT_EQ(r.status, 0) << c.args.back() << ": " << r.err;
             EXPECT_EQ(r.err, "");
             continue;
         }
-        EXPECT_EQ(r.status, 2) << c.args[1];
+        EXPECT_EQ(r.status, 2) << c.args.back();
         EXPECT_EQ(r.err.rfind("quorvex-sim: " + c.error, 0), 0u) << r.err;
     }
 }

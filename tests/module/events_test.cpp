@@ -75,6 +75,22 @@ TEST_F(ModuleTest, ForcingDuringAServerVariableEventRestoresAtOnce) {
     }
 }
 
+// A forced event ends the running one with its end action alone: during
+// slow movement's hold the command sets sv_maxspeed once, back to the saved
+// value, with no hold (a set to 100) before it.
+TEST_F(ModuleTest, ForcingDuringTheHoldRunsTheEndActionAloneWithoutAHold) {
+    host.setCvar("sv_maxspeed", 400.0f);
+    startByClock(6);
+    frame(310.0f);
+    ASSERT_FLOAT_EQ(host.cvar("sv_maxspeed"), 100.0f) << "the hold is running";
+    host.setCvar("sv_maxspeed", 250.0f);  // an admin changes it meanwhile
+    host.clearRecords();
+    force();
+    EXPECT_EQ(CvarSets(host), (std::vector<std::pair<std::string, float>>{{"sv_maxspeed", 400.0f}}));
+    EXPECT_EQ(announcements(),
+              (std::vector<std::string>{"Random event: Slow movement off", "Random event: Random Weapon!"}));
+}
+
 TEST_F(ModuleTest, TrailsGoToEveryFilledSlotAndComeOffAgain) {
     host.setSlot(5, qvsim::SlotKind::Empty);
     startByClock(2);
