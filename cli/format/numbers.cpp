@@ -1,13 +1,8 @@
 // numbers.cpp: numbers as the CLI shows them: m:ss and figures rounded for a column.
 #include "format/numbers.h"
 
-#include "format/quote.h"
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
 
 namespace qvcli {
 
