@@ -2,9 +2,14 @@
 #include "format/message_text.h"
 
 #include "format/describe.h"
-#include "run/sink.h"
+#include "qvsim/wire.h"
 
 namespace qvcli {
+
+const char *destinationName(int dest) {
+    const qvsim::wire::Destination *d = qvsim::wire::findDestination(dest);
+    return d ? d->name : "";
+}
 
 namespace {
 

@@ -37,7 +37,7 @@ TEST_F(Cli, DefaultRunPrintsTimelineAndSummary) {
     EXPECT_NE(r.out.find("  1     61.00  END   Random weapon after 1 s (no announcement)\n"), std::string::npos);
     EXPECT_NE(r.out.find("\nSummary\n"), std::string::npos);
     EXPECT_NE(r.out.find("frames: 180000, seed 1"), std::string::npos);
-    EXPECT_NE(r.out.find("  framing errors: 0\n"), std::string::npos);
+    EXPECT_NE(r.out.find("  framing errors: 0, messages that do not decode: 0\n"), std::string::npos);
 
     const Result quiet = sim({"--quiet"});
     EXPECT_EQ(quiet.status, 0);
@@ -100,6 +100,7 @@ TEST_F(Cli, DefaultRunJsonlHasTheForcedEventItsChatAndItsBytes) {
     EXPECT_EQ(summary["chatLines"], ofType(all, "chat").size());
     EXPECT_EQ(summary["messages"]["TE_TEXTMESSAGE"]["count"], announcements);
     EXPECT_EQ(summary["framingErrors"], 0);
+    EXPECT_EQ(summary["undecodable"], 0);
     EXPECT_EQ(summary["cvars"]["sv_gravity"], 800);
     EXPECT_EQ(summary["cvars"]["sv_maxspeed"], 320);
 }
@@ -285,7 +286,7 @@ TEST_F(Cli, FramingErrorsExitOneAndKeepTheOldPicture) {
     const Result r = sim({"--plugin", QV_FIXTURE_FRAMING, "--map-minutes", "1", "--timeline", "old.svg"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.out.find("FRAMING ERROR: WriteByte with no message open"), std::string::npos);
-    EXPECT_NE(r.out.find("  framing errors: 1\n"), std::string::npos);
+    EXPECT_NE(r.out.find("  framing errors: 1, messages that do not decode: 0\n"), std::string::npos);
     EXPECT_NE(r.err.find("quorvex-sim: invariant broken in map 1 at t=0: framing: WriteByte with no message open\n"),
               std::string::npos)
         << r.err;

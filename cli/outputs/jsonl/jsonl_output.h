@@ -2,38 +2,76 @@
 #ifndef QVCLI_JSONL_OUTPUT_H
 #define QVCLI_JSONL_OUTPUT_H
 
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "run/sink.h"
 #include "outputs/summary/summary.h"
+#include "qvsim/stream.h"
 
 namespace qvcli {
 
-class JsonlOutput : public Sink {
-public:
-    // `tally` must come before this sink so its counts are complete at finish.
-    JsonlOutput(std::ostream &out, const Tally &tally, bool quiet) : out_(out), tally_(tally), quiet_(quiet) {}
-
-    void runStart(const RunInfo &info) override;
-    void mapStart(const Stamp &s) override;
-    void input(const Stamp &s, const Action &a) override;
-    void actionDone(const Stamp &s, const Action &a, bool changed) override;
-    void event(const Stamp &s, const EventNote &n) override;
-    void effect(const Stamp &s, const EffectNote &n) override;
-    void finish(const RunEnd &end) override;
-
-private:
-    std::ostream &out_;
-    const Tally &tally_;
-    bool quiet_;
-    // An input line waits for the action's outcome, which ends it.
-    void writeInput(bool changed);
-    std::string pendingInput_;
+// Where a value of the run line came from: "default", "command line", or
+// "scenario" with its setup line.
+struct ShownOrigin {
+    std::string from = "default";
+    int line = 0;
 };
 
-// A JSON string literal; bytes above 0x7f become \u0080..\u00ff.
-std::string jsonString(const std::string &text);
+// An option as the run line shows it.
+struct ShownOption {
+    enum class Type { None, Number, Slots, Text, Flag };
+    std::string name;
+    Type type = Type::None;
+    double number = 0;
+    std::vector<int> slots;
+    std::string text;
+    bool flag = false;
+    ShownOrigin origin;
+};
+
+// A server variable the options set before the run.
+struct ShownVariable {
+    std::string name;
+    float value = 0;
+    ShownOrigin origin;
+};
+
+// What the JSONL output takes from the options.
+struct JsonlSettings {
+    bool quiet = false;                   // the summary line alone
+    std::optional<std::string> scenario;  // as named on the command line; none for the built-in one
+    std::vector<ShownOption> options;     // in the option table's order
+    std::vector<ShownVariable> variables;
+};
+
+// Reads RunStarted, MapStarted, ActionTaken, ActionDone, EventStepped, the
+// module's effects (MessageSent, ChatPrinted, ItemHanded, ConsoleRun,
+// VariableChanged by the module, FramingFault) and RunEnded, and what its
+// own Tally reads for the summary line.
+class JsonlOutput : public qvsim::RecordSink {
+public:
+    JsonlOutput(std::ostream &out, JsonlSettings settings);
+    ~JsonlOutput() override;
+
+    void take(const qvsim::Stamp &s, const qvsim::Record &r) override;
+
+private:
+    struct Line;  // a line being built
+    void timeline(const qvsim::Stamp &s, const qvsim::Record &r);
+    void input(const qvsim::Stamp &s, const qvsim::Action &a);
+    // An input line waits for the action's outcome, which ends it.
+    void writeInput(bool changed);
+    void write(const Line &line);
+
+    std::ostream &out_;
+    const JsonlSettings settings_;
+    Tally tally_;
+    std::unique_ptr<Line> pendingInput_;
+};
 
 }  // namespace qvcli
 

@@ -2,10 +2,12 @@
 #include "outputs/timeline/svg.h"
 
 #include "format/numbers.h"
+#include "format/overloaded.h"
 #include "platform/platform.h"
 
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
 namespace qvcli {
 
@@ -71,7 +73,7 @@ std::string text(double x, double y, const std::string &attrs, const std::string
 
 // The colour of the event that changes a variable, so its track reads with its bars.
 const char *trackColour(const std::string &name) {
-    for (const EventKind &k : qvsim::randomEvents())
+    for (const qvsim::EventKind &k : qvsim::randomEvents())
         if (k.cvar && name == k.cvar) return eventColour(k.number);
     return eventColour(0);
 }
@@ -124,30 +126,31 @@ struct TimelinePicture::Row {
     std::vector<std::pair<const Bar *, int>> bars;  // with its lane
 };
 
-void TimelinePicture::runStart(const RunInfo &info) {
-    title_ = "quorvex-sim: random events, seed " + std::to_string(info.options->seed);
-    if (!info.scenario.empty()) title_ += ", scenario " + info.scenario;
-    variables_.runStart(info);
+void TimelinePicture::take(const qvsim::Stamp &s, const qvsim::Record &r) {
+    variables_.take(s, r);
+    std::visit(
+        Overloaded{[&](const qvsim::RunStarted &x) { runStart(x); }, [&](const qvsim::EventStepped &x) { event(s, x); },
+                   [&](const qvsim::MapEnded &x) { mapLengths_.push_back(x.lastFrame); }, [](const auto &) {}},
+        r);
 }
 
-void TimelinePicture::event(const Stamp &s, const EventNote &n) {
-    variables_.event(s, n);
-    if (n.phase == Phase::Start || n.phase == Phase::Hold) return;
+void TimelinePicture::runStart(const qvsim::RunStarted &r) {
+    title_ = "quorvex-sim: random events, seed " + std::to_string(r.config ? r.config->seed : 0);
+    if (!scenario_.empty()) title_ += ", scenario " + scenario_;
+}
+
+void TimelinePicture::event(const qvsim::Stamp &s, const qvsim::EventStepped &e) {
+    if (e.phase == qvsim::Phase::Start || e.phase == qvsim::Phase::Hold) return;
     Bar b;
     b.map = s.map;
-    b.kind = n.kind;
-    b.start = n.startTime;
+    b.kind = e.kind;
+    b.start = e.startTime;
     b.end = s.time;
-    b.forced = n.forced;
+    b.forced = e.forced;
     // Only a forced start ends an event inside a client command.
-    b.endedByForce = n.phase == Phase::End && s.call == CallKind::Command;
-    b.how = n.phase;
+    b.endedByForce = e.phase == qvsim::Phase::End && s.call == qvsim::CallKind::Command;
+    b.how = e.phase;
     bars_.push_back(b);
-}
-
-void TimelinePicture::finish(const RunEnd &end) {
-    mapLengths_ = end.mapLengths;
-    variables_.finish(end);
 }
 
 // Bars that would touch on screen go to separate lanes, so that an event cut
@@ -199,16 +202,16 @@ std::string TimelinePicture::drawBars(const Row &row, double scale) const {
         const std::string title = b.kind->name + std::string(b.forced ? " (forced)" : "") + ", map " +
                                   std::to_string(b.map) + ", " + twoDecimals(b.start) + " s to " + twoDecimals(b.end) +
                                   " s" + (b.endedByForce ? ", ended by a forced event" : "") +
-                                  (b.how == Phase::Dropped ? ", dropped by the map change" : "") +
-                                  (b.how == Phase::Unfinished ? ", still running at the end" : "");
+                                  (b.how == qvsim::Phase::Dropped ? ", dropped by the map change" : "") +
+                                  (b.how == qvsim::Phase::Unfinished ? ", still running at the end" : "");
         out += "<rect class=\"event\" data-event=\"" + std::to_string(b.kind->number) + "\" data-map=\"" +
                std::to_string(b.map) + "\" data-start=\"" + twoDecimals(b.start) + "\" data-end=\"" +
                twoDecimals(b.end) + "\" data-forced=\"" + (b.forced ? "true" : "false") + "\" data-ended=\"" +
-               (b.endedByForce ? "forced" : phaseName(b.how)) + "\" data-lane=\"" + std::to_string(lane) + "\" x=\"" +
-               twoDecimals(x) + "\" y=\"" + twoDecimals(y) + "\" width=\"" + twoDecimals(w) + "\" height=\"" +
-               twoDecimals(kBarHeight) + "\" fill=\"" + eventColour(b.kind->number) + "\"><title>" + escape(title) +
-               "</title></rect>";
-        if (b.how != Phase::End) out += rect(x, y, w, kBarHeight, "class=\"cut\" fill=\"url(#dropped)\"");
+               (b.endedByForce ? "forced" : qvsim::phaseName(b.how)) + "\" data-lane=\"" + std::to_string(lane) +
+               "\" x=\"" + twoDecimals(x) + "\" y=\"" + twoDecimals(y) + "\" width=\"" + twoDecimals(w) +
+               "\" height=\"" + twoDecimals(kBarHeight) + "\" fill=\"" + eventColour(b.kind->number) + "\"><title>" +
+               escape(title) + "</title></rect>";
+        if (b.how != qvsim::Phase::End) out += rect(x, y, w, kBarHeight, "class=\"cut\" fill=\"url(#dropped)\"");
         out += text(x + 2, y + kBarHeight - 3, "class=\"number\" font-size=\"10\" fill=\"white\"",
                     std::to_string(b.kind->number));
         // Beside the bar, not over it, so the number stays readable.
@@ -295,7 +298,7 @@ std::string TimelinePicture::drawAxis(double top, double span, double scale) con
 std::string TimelinePicture::drawLegend(double top) const {
     std::string out = "<g class=\"legend\">\n";
     double x = kLeft;
-    for (const EventKind &k : qvsim::randomEvents()) {
+    for (const qvsim::EventKind &k : qvsim::randomEvents()) {
         out += rect(x, top, 12, 12, std::string("fill=\"") + eventColour(k.number) + "\"") +
                text(x + 16, top + 11, "", std::to_string(k.number) + " ") + text(x + 26, top + 11, "", k.name) + "\n";
         x += 130;
