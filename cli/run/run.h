@@ -2,16 +2,16 @@
 #ifndef QVCLI_RUN_H
 #define QVCLI_RUN_H
 
-#include <functional>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "setup/options.h"
 #include "qvsim/invariants.h"
 #include "qvsim/module.h"
-#include "setup/scenario.h"
+#include "qvsim/session.h"
 #include "run/sink.h"
+#include "setup/options.h"
+#include "setup/scenario.h"
 
 namespace qvcli {
 
@@ -27,7 +27,7 @@ struct RunResult {
 // (loaded, not yet handed a table) under the invariant checker, reporting
 // to every sink in order.  `watch`, if set, is told the map and server time
 // every few hundred frames.
-using FrameWatch = std::function<void(int map, float time)>;
+using qvsim::FrameWatch;
 RunResult runSimulation(const Options &opts, const Scenario &scenario, int maps, qvsim::Module &module,
                         const std::vector<Sink *> &sinks, const FrameWatch &watch = {});
 
