@@ -86,24 +86,36 @@ void Session::forgetRecords() {
 }
 
 // Runs one entry point under the checker; a call that did anything hands out
-// its records.  Returns the number of effects.
+// its records.  Returns the number of effects.  Most frames do nothing: that
+// path is kept to a few tests, with no allocation and no record.
 template <typename Fn>
 std::size_t Session::call(CallKind kind, Fn &&fn) {
     stamp_.call = kind;
-    pending_.clear();
-    decoded_.clear();
+    // Effects the module caused outside the session's calls are not this call's.
+    if (!pending_.empty()) dropPending();
     const std::uint64_t violationsBefore = check_.violationCount();
     check_.begin(kCheckedAs[static_cast<std::size_t>(kind)]);
     fn();
     check_.end();
-    const std::size_t effects = pending_.size();
-    if (effects > 0 || !check_.steps().empty() || check_.violationCount() != violationsBefore)
-        publish(violationsBefore);
-    // Most frames record nothing; forgetting only after those that did keeps the frame loop fast.
-    if (!keep_ &&
-        (effects > 0 || kind != CallKind::Think || !host_.randomCalls().empty() || !host_.strayCalls().empty()))
+    if (!pending_.empty() || !check_.steps().empty() || check_.violationCount() != violationsBefore)
+        return afterCall(violationsBefore);
+    // Draws, stray calls and other entry points may record without an effect.
+    if (!keep_ && (kind != CallKind::Think || !host_.randomCalls().empty() || !host_.strayCalls().empty()))
         forgetRecords();
+    return 0;
+}
+
+std::size_t Session::afterCall(std::uint64_t violationsBefore) {
+    publish(violationsBefore);
+    const std::size_t effects = pending_.size();
+    dropPending();
+    if (!keep_) forgetRecords();
     return effects;
+}
+
+void Session::dropPending() {
+    pending_.clear();
+    decoded_.clear();
 }
 
 // The call's records in order, each event step before the effect where its
@@ -282,10 +294,17 @@ void Session::run(const std::vector<Action> &actions, const FrameWatch &watch) {
     for (int map = 1; map <= config_.maps; ++map) {
         mapStart(0);
         long long due = dueOf(next);
-        for (long long f = 1; f <= mapFrames && !mapChanged_; ++f) {
+        for (long long f = 1; f <= mapFrames; ++f) {
             const float now = frameTime(f, fps);
-            for (; due <= f && !mapChanged_; due = dueOf(next)) act(actions[next++], now);
-            if (mapChanged_) break;
+            if (due <= f) {
+                bool changed = false;
+                for (; due <= f && !changed; due = dueOf(next)) {
+                    const Action &a = actions[next++];
+                    act(a, now);
+                    changed = a.verb == Verb::Map;
+                }
+                if (changed) break;
+            }
             frame(now);
             if (watch && f % 256 == 0) watch(map, now);
         }

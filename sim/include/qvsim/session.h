@@ -89,6 +89,8 @@ private:
     void onEffect(const Effect &e);
     template <typename Fn>
     std::size_t call(CallKind kind, Fn &&fn);
+    std::size_t afterCall(std::uint64_t violationsBefore);
+    void dropPending();
     void publish(std::uint64_t violationsBefore);
     void publishEffect(const Effect &e, const Decoded *decoded);
     void emit(const Record &record);
