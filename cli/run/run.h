@@ -1,15 +1,15 @@
-// run.h: plays the maps of a run on a simulated host and hands each of its records to the outputs.
+// run.h: plays the maps of a run on a simulated server and hands each of its records to the outputs.
 #ifndef QVCLI_RUN_H
 #define QVCLI_RUN_H
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "qvsim/action.h"
 #include "qvsim/invariants.h"
 #include "qvsim/module.h"
+#include "qvsim/session.h"
 #include "qvsim/stream.h"
 
 namespace qvcli {
@@ -24,13 +24,12 @@ struct RunResult {
 };
 
 // Plays the server's maps with `actions` on `module` (loaded, not yet
-// handed a table) under the invariant checker, handing every record to
-// every sink.  `watch`, if set, is told the map and server time every few
+// handed a table) in a session, handing every record to every sink, in any
+// order.  `watch`, if set, is told the map and server time every few
 // hundred frames.
-using FrameWatch = std::function<void(int map, float time)>;
 RunResult runSimulation(const qvsim::ServerConfig &config, const std::vector<qvsim::Action> &actions,
                         qvsim::Module &module, const std::vector<qvsim::RecordSink *> &sinks,
-                        const FrameWatch &watch = {});
+                        const qvsim::FrameWatch &watch = {});
 
 }  // namespace qvcli
 
