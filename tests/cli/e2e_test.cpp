@@ -105,6 +105,30 @@ TEST_F(Cli, DefaultRunJsonlHasTheForcedEventItsChatAndItsBytes) {
     EXPECT_EQ(summary["cvars"]["sv_maxspeed"], 320);
 }
 
+// Every line of every example, and of runs whose texts are UTF-8 or not,
+// passes the strict parser (which refuses bytes that are not UTF-8, NaN and
+// infinity); UTF-8 reads back as itself, other bytes from their base64.
+TEST_F(Cli, EveryJsonlLineIsStrictJsonWhateverTheBytesOfItsTexts) {
+    for (const char *scenario : {"crowded-hostile-server.txt", "force-during-each-event.txt",
+                                 "map-change-in-low-gravity.txt", "tamper-maxspeed.txt"}) {
+        const std::vector<json> all = jsonl({"--scenario", std::string(QV_SCENARIO_DIR "/") + scenario});
+        ASSERT_GT(all.size(), 2u) << scenario;
+        EXPECT_EQ(all.back()["type"], "summary") << scenario;
+    }
+
+    const std::vector<json> cafe = jsonl({"--tag", "Caf\xc3\xa9", "--map-minutes", "2"});
+    EXPECT_EQ(cafe.front()["tag"], "Caf\xc3\xa9");
+    EXPECT_EQ(ofType(cafe, "chat").front()["text"], "[Caf\xc3\xa9] You got the auto rifle.\n");
+
+    const std::vector<json> latin1 = jsonl({"--tag", "Caf\xe9", "--cvar", "sv_\xff=5", "--map-minutes", "2"});
+    EXPECT_EQ(latin1.front()["tag"], json({{"bytes", "Q2Fm6Q=="}}));
+    EXPECT_EQ(latin1.front()["cvarsSet"][std::string("\0c3Zf/w==", 9)]["value"], 5);
+    // "[Caf\xe9] You got the auto rifle.\n"
+    EXPECT_EQ(ofType(latin1, "chat").front()["text"],
+              json({{"bytes", "W0NhZuldIFlvdSBnb3QgdGhlIGF1dG8gcmlmbGUuCg=="}}));
+    EXPECT_EQ(latin1.back()["cvars"][std::string("\0c3Zf/w==", 9)], 5);
+}
+
 TEST_F(Cli, TamperedMaxSpeedIsHeldAndThenRestored) {
     const std::vector<json> all = jsonl({"--scenario", QV_SCENARIO_DIR "/tamper-maxspeed.txt", "--map-minutes", "6"});
     // The value sv_maxspeed had after each input or module set, in order.
