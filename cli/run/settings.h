@@ -2,8 +2,10 @@
 #ifndef QVCLI_SETTINGS_H
 #define QVCLI_SETTINGS_H
 
-#include "outputs/jsonl/jsonl_output.h"
-#include "outputs/text/text_output.h"
+#include <string>
+
+#include "outputs/jsonl/jsonl_settings.h"
+#include "outputs/text/text_settings.h"
 #include "qvsim/stream.h"
 #include "setup/options.h"
 #include "setup/scenario.h"

@@ -6,6 +6,7 @@
 #include "format/message_text.h"
 #include "format/overloaded.h"
 #include "outputs/jsonl/json_text.h"
+#include "outputs/summary/summary.h"
 #include "qvsim/event_kinds.h"
 #include "setup/scenario.h"
 
@@ -277,16 +278,17 @@ Json summaryLine(const Tally &t) {
 
 }  // namespace
 
-JsonlOutput::JsonlOutput(std::ostream &out, JsonlSettings settings) : out_(out), settings_(std::move(settings)) {}
+JsonlOutput::JsonlOutput(std::ostream &out, JsonlSettings settings)
+    : out_(out), settings_(std::move(settings)), tally_(std::make_unique<Tally>()) {}
 
 JsonlOutput::~JsonlOutput() = default;
 
 void JsonlOutput::write(const Line &line) { out_ << jsonLine(line.json) << '\n'; }
 
 void JsonlOutput::take(const qvsim::Stamp &s, const qvsim::Record &r) {
-    tally_.take(s, r);
+    tally_->take(s, r);
     if (std::holds_alternative<qvsim::RunEnded>(r)) {
-        write(Line{summaryLine(tally_)});
+        write(Line{summaryLine(*tally_)});
         out_.flush();
         return;
     }

@@ -3,50 +3,16 @@
 #define QVCLI_JSONL_OUTPUT_H
 
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
-#include <vector>
 
-#include "outputs/summary/summary.h"
+#include "outputs/jsonl/jsonl_settings.h"
 #include "qvsim/stream.h"
 
 namespace qvcli {
 
-// Where a value of the run line came from: "default", "command line", or
-// "scenario" with its setup line.
-struct ShownOrigin {
-    std::string from = "default";
-    int line = 0;
-};
-
-// An option as the run line shows it.
-struct ShownOption {
-    enum class Type { None, Number, Slots, Text, Flag };
-    std::string name;
-    Type type = Type::None;
-    double number = 0;
-    std::vector<int> slots;
-    std::string text;
-    bool flag = false;
-    ShownOrigin origin;
-};
-
-// A server variable the options set before the run.
-struct ShownVariable {
-    std::string name;
-    float value = 0;
-    ShownOrigin origin;
-};
-
-// What the JSONL output takes from the options.
-struct JsonlSettings {
-    bool quiet = false;                   // the summary line alone
-    std::optional<std::string> scenario;  // as named on the command line; none for the built-in one
-    std::vector<ShownOption> options;     // in the option table's order
-    std::vector<ShownVariable> variables;
-};
+class Tally;
 
 // Reads RunStarted, MapStarted, ActionTaken, ActionDone, EventStepped, the
 // module's effects (MessageSent, ChatPrinted, ItemHanded, ConsoleRun,
@@ -56,6 +22,8 @@ class JsonlOutput : public qvsim::RecordSink {
 public:
     JsonlOutput(std::ostream &out, JsonlSettings settings);
     ~JsonlOutput() override;
+    JsonlOutput(const JsonlOutput &) = delete;
+    JsonlOutput &operator=(const JsonlOutput &) = delete;
 
     void take(const qvsim::Stamp &s, const qvsim::Record &r) override;
 
@@ -69,7 +37,7 @@ private:
 
     std::ostream &out_;
     const JsonlSettings settings_;
-    Tally tally_;
+    std::unique_ptr<Tally> tally_;
     std::unique_ptr<Line> pendingInput_;
 };
 

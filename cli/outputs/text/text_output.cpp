@@ -8,6 +8,8 @@
 #include "format/message_text.h"
 #include "format/numbers.h"
 #include "format/overloaded.h"
+#include "outputs/summary/summary.h"
+#include "outputs/text/fold.h"
 
 namespace qvcli {
 
@@ -83,8 +85,13 @@ std::string stepText(const qvsim::Stamp &s, const qvsim::EventStepped &e) {
 
 }  // namespace
 
+TextOutput::TextOutput(std::ostream &out, TextSettings settings)
+    : out_(out), settings_(std::move(settings)), tally_(std::make_unique<Tally>()) {}
+
+TextOutput::~TextOutput() = default;
+
 void TextOutput::take(const qvsim::Stamp &s, const qvsim::Record &r) {
-    tally_.take(s, r);
+    tally_->take(s, r);
     if (settings_.quiet) {
         if (std::holds_alternative<qvsim::RunEnded>(r)) finish();
         return;
@@ -206,7 +213,7 @@ void TextOutput::finish() {
         flushAll();
         out_ << '\n';
     }
-    out_ << summaryText(tally_);
+    out_ << summaryText(*tally_);
     out_.flush();
 }
 

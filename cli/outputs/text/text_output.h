@@ -8,19 +8,14 @@
 #include <string>
 #include <utility>
 
-#include "outputs/summary/summary.h"
-#include "outputs/text/fold.h"
+#include "outputs/text/text_settings.h"
 #include "qvsim/action.h"
 #include "qvsim/stream.h"
 
 namespace qvcli {
 
-// What the text view takes from the options.
-struct TextSettings {
-    bool quiet = false;    // the summary alone
-    bool verbose = false;  // every message on its own line, unfolded
-    std::string scenario;  // as named on the command line; empty for the built-in one
-};
+class EffectFolder;
+class Tally;
 
 // Reads RunStarted, MapStarted, ActionTaken, ActionDone, EventStepped, the
 // module's effects (MessageSent, ChatPrinted, ItemHanded, ConsoleRun,
@@ -28,7 +23,10 @@ struct TextSettings {
 // own Tally reads for the summary.
 class TextOutput : public qvsim::RecordSink {
 public:
-    TextOutput(std::ostream &out, TextSettings settings) : out_(out), settings_(std::move(settings)) {}
+    TextOutput(std::ostream &out, TextSettings settings);
+    ~TextOutput() override;
+    TextOutput(const TextOutput &) = delete;
+    TextOutput &operator=(const TextOutput &) = delete;
 
     void take(const qvsim::Stamp &s, const qvsim::Record &r) override;
 
@@ -54,7 +52,7 @@ private:
 
     std::ostream &out_;
     const TextSettings settings_;
-    Tally tally_;
+    std::unique_ptr<Tally> tally_;
     // An input waits for its effects: with none, it says it changed nothing.
     struct PendingInput {
         qvsim::Stamp stamp;

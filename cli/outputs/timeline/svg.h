@@ -4,16 +4,18 @@
 #define QVCLI_SVG_H
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "outputs/summary/variables.h"
 #include "platform/platform.h"
 #include "qvsim/event_kinds.h"
 #include "qvsim/stream.h"
 
 namespace qvcli {
+
+class VariableHistory;
 
 // Reads RunStarted (the seed), EventStepped (each event's end, drop or
 // unfinished run), MapEnded (each map's length), and what its
@@ -30,10 +32,10 @@ public:
     };
 
     // `scenario`: as named on the command line, for the title; empty for the built-in one.
-    explicit TimelinePicture(std::string scenario = "") : scenario_(std::move(scenario)) {}
+    explicit TimelinePicture(std::string scenario = "");
     TimelinePicture(const TimelinePicture &) = delete;
     TimelinePicture &operator=(const TimelinePicture &) = delete;
-    ~TimelinePicture() override { discard(); }
+    ~TimelinePicture() override;
 
     void take(const qvsim::Stamp &s, const qvsim::Record &r) override;
 
@@ -60,7 +62,7 @@ private:
 
     PendingFile file_;
     std::vector<Bar> bars_;
-    VariableHistory variables_{true};
+    std::unique_ptr<VariableHistory> variables_;  // every change kept, for the tracks
     std::vector<float> mapLengths_;
     std::string scenario_;
     std::string title_;
