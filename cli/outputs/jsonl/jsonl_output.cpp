@@ -236,7 +236,7 @@ void addReport(Json &j, const Tally &t) {
 
 // The counts of a run: events, messages and the other effects.
 void addCounts(Json &j, const Tally &t) {
-    const std::array<Tally::PerKind, 7> perKind = t.events();
+    const std::array<Tally::PerKind, kEventRows> perKind = t.events();
     Json &events = j["events"] = Json::object();
     for (const qvsim::EventKind &k : qvsim::randomEvents()) {
         const Tally::PerKind &c = perKind[static_cast<std::size_t>(k.number)];

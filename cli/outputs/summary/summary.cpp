@@ -57,8 +57,8 @@ void Tally::ended(const qvsim::RunEnded &e) {
     checked_.dropped = e.stats->dropped;
 }
 
-std::array<Tally::PerKind, 7> Tally::events() const {
-    std::array<PerKind, 7> out{};
+std::array<Tally::PerKind, kEventRows> Tally::events() const {
+    std::array<PerKind, kEventRows> out{};
     for (std::size_t n = 0; n < out.size(); ++n) {
         // A forced start the checker did not count is not made up.
         out[n].forced = std::min(forced_[n], checked_.started[n]);
@@ -149,7 +149,7 @@ std::string perMapText(const Tally &t) {
 std::string eventsText(const Tally &t) {
     std::string out = "  events started           random  forced  dropped by a map change\n";
     unsigned long long random = 0, forced = 0, dropped = 0;
-    const std::array<Tally::PerKind, 7> events = t.events();
+    const std::array<Tally::PerKind, kEventRows> events = t.events();
     for (const qvsim::EventKind &k : qvsim::randomEvents()) {
         const Tally::PerKind &c = events[static_cast<std::size_t>(k.number)];
         out += format("    %d %-20s %7llu %7llu %7llu\n", k.number, k.name, static_cast<unsigned long long>(c.random),

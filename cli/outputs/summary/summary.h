@@ -3,15 +3,22 @@
 #define QVCLI_SUMMARY_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "outputs/summary/variables.h"
+#include "qvsim/event_kinds.h"
 #include "qvsim/stream.h"
 
 namespace qvcli {
+
+// Rows a table by event number takes: the event table's, row 0 for none.
+constexpr std::size_t kEventRows = std::tuple_size_v<std::remove_const_t<decltype(qvsim::eventKinds)>>;
 
 struct MessageCount {
     long long count = 0;
@@ -40,7 +47,7 @@ public:
     std::uint32_t seed() const { return seed_; }
     const qvsim::RunEnded &end() const { return end_; }
     // Indexed by event number 1..6; [0] unused.  Starts and drops as the checker counted them.
-    std::array<PerKind, 7> events() const;
+    std::array<PerKind, kEventRows> events() const;
     // Keyed by decoded kind, e.g. "TE_TEXTMESSAGE", "ScreenFade".
     const std::map<std::string, MessageCount> &messages() const { return messages_; }
     std::uint64_t chatLines() const { return checked_.chatLines; }
@@ -66,9 +73,10 @@ private:
     // What the checker counted, kept from RunEnded.
     struct Checked {
         std::uint64_t chatLines = 0, items = 0, cvarSets = 0;
-        std::array<std::uint64_t, 7> started{}, dropped{};  // by event number
+        std::array<std::uint64_t, kEventRows> started{}, dropped{};  // by event number
     } checked_;
-    std::array<std::uint64_t, 7> forced_{};  // forced starts by event number: the checker counts only their sum
+    std::array<std::uint64_t, kEventRows>
+        forced_{};  // forced starts by event number: the checker counts only their sum
     std::map<std::string, MessageCount> messages_;
     long long commands_ = 0;
     std::vector<float> firstEvents_;
