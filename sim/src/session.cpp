@@ -56,7 +56,15 @@ Session::Session(Module &module, const ServerConfig &config, std::vector<RecordS
     listener_ = host_.addListener([this](const Effect &e) { onEffect(e); });
 }
 
-Session::~Session() { host_.removeListener(listener_); }
+Session::~Session() {
+    if (listener_ >= 0) host_.removeListener(listener_);
+}
+
+void Session::detach() {
+    if (listener_ >= 0) host_.removeListener(listener_);
+    listener_ = -1;
+    keep_ = true;
+}
 
 const InvariantStats &Session::stats() const { return check_.stats(); }
 std::uint64_t Session::violationCount() const { return check_.violationCount(); }

@@ -77,6 +77,11 @@ public:
     void keepRecords(bool keep) { keep_ = keep; }
     // Counts what the host's records hold, then drops them.
     void forgetRecords();
+    // Hands the host over for good: the session stops listening to it and
+    // keeps its records, so the module's exports called straight (as a
+    // benchmark times them) cost no more than on a bare host.  The session's
+    // steps are not to be used after.
+    void detach();
 
     const InvariantStats &stats() const;
     std::uint64_t violationCount() const;
