@@ -10,9 +10,11 @@
 #include "platform/output_path.h"
 #include "platform/platform.h"
 #include "qvsim/module.h"
+#include "qvsim/population.h"
+#include "qvsim/stream.h"
 #include "run/progress.h"
 #include "run/run.h"
-#include "run/settings.h"
+#include "run/output_settings.h"
 #include "setup/exit_status.h"
 #include "setup/help.h"
 #include "setup/options.h"
@@ -61,6 +63,20 @@ ScenarioLimits limitsOf(const Options &opts, int maps) {
     return limits;
 }
 
+// The server the checked options describe, playing `maps` maps.
+qvsim::ServerConfig serverOf(const Options &opts, int maps) {
+    qvsim::ServerConfig c;
+    c.maxClients = opts.maxClients;
+    c.seed = opts.seed;
+    c.fps = opts.fps;
+    c.population = qvsim::Population{clientSlots(opts), opts.nonClients, opts.admins};
+    c.tag = opts.tag;
+    c.cvars = opts.cvars;
+    c.maps = maps;
+    c.mapSeconds = opts.mapMinutes * 60;
+    return c;
+}
+
 // The picture's file exists from here on and goes away on every return but
 // a good run's, which renames it into place.
 bool preparePicture(const Options &opts, const Scenario &scenario, TimelinePicture &picture, std::string &error) {
@@ -101,7 +117,7 @@ int main(int argc, char **argv) {
 
     qvsim::Module module;
     if (!module.load(opts.plugin)) return fail(module.error());
-    const qvsim::ServerConfig config = serverConfig(opts, maps);
+    const qvsim::ServerConfig config = serverOf(opts, maps);
     if (const std::string warning = longRunWarning(config); !warning.empty())
         std::cerr << "quorvex-sim: " << warning << std::endl;
 

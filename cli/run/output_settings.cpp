@@ -1,5 +1,5 @@
-// settings.cpp: what the simulated server and each output take from the checked options, worked out once.
-#include "run/settings.h"
+// output_settings.cpp: what each output takes from the checked options, worked out once before the run.
+#include "run/output_settings.h"
 
 #include <cstdlib>
 #include <map>
@@ -46,19 +46,6 @@ ShownOption shownOption(const OptionValue &v) {
 }
 
 }  // namespace
-
-qvsim::ServerConfig serverConfig(const Options &opts, int maps) {
-    qvsim::ServerConfig c;
-    c.maxClients = opts.maxClients;
-    c.seed = opts.seed;
-    c.fps = opts.fps;
-    c.population = qvsim::Population{clientSlots(opts), opts.nonClients, opts.admins};
-    c.tag = opts.tag;
-    c.cvars = opts.cvars;
-    c.maps = maps;
-    c.mapSeconds = opts.mapMinutes * 60;
-    return c;
-}
 
 std::string scenarioLabel(const Scenario &scenario) { return scenario.file; }
 
