@@ -1,4 +1,4 @@
-// world.h: the real module loaded on a simulated host with a given number of players, for benchmarks.
+// world.h: the real module started in a simulated session with a given number of players, for benchmarks.
 #ifndef QV_BENCH_WORLD_H
 #define QV_BENCH_WORLD_H
 
@@ -6,23 +6,35 @@
 
 #include "qvsim/module.h"
 #include "qvsim/population.h"
+#include "qvsim/session.h"
 #include "qvsim/sim_host.h"
 
 namespace qvbench {
 
-// Slot 1 is an admin; every other player has no access.
+// Slot 1 is an admin; every other player has no access.  The session sets
+// the server up and starts the module, then lets go of the host: what the
+// benchmarks time is the module's exports called straight, with nothing
+// listening to the host.
 struct World {
     static constexpr int kAdmin = 1;
     static constexpr int kPlayer = 2;
 
-    qvsim::SimHost host;
-    qvsim::Module mod;
+    static qvsim::ServerConfig server(int players) {
+        qvsim::ServerConfig c;
+        c.maxClients = players;
+        c.seed = 1;
+        c.population = qvsim::Population{qvsim::firstSlots(players), {}, {kAdmin}};
+        return c;
+    }
 
-    explicit World(int players) : host(players, 1) {
-        host.install();
+    qvsim::Module mod;
+    qvsim::Session session;
+    qvsim::SimHost &host;
+
+    explicit World(int players) : session(mod, server(players)), host(session.host()) {
         if (!mod.load(QV_MODULE_PATH)) throw std::runtime_error(mod.error());
-        qvsim::populate(host, qvsim::Population{qvsim::firstSlots(players), {}, {kAdmin}});
-        mod.giveFuncs(host.table());
+        session.start();
+        session.detach();
     }
 
     // A map start at `t` whose first event is due at 300 s.

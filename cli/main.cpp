@@ -7,20 +7,21 @@
 
 #include "format/numbers.h"
 #include "format/quote.h"
-#include "setup/exit_status.h"
-#include "setup/help.h"
 #include "outputs/jsonl/jsonl_output.h"
-#include "setup/options.h"
+#include "outputs/text/text_output.h"
+#include "outputs/timeline/svg.h"
 #include "platform/output_path.h"
 #include "platform/platform.h"
-#include "run/progress.h"
 #include "qvsim/module.h"
+#include "qvsim/stream.h"
+#include "run/progress.h"
 #include "run/run.h"
+#include "run/output_settings.h"
+#include "setup/exit_status.h"
+#include "setup/help.h"
+#include "setup/options.h"
 #include "setup/scenario.h"
 #include "setup/settings.h"
-#include "outputs/summary/summary.h"
-#include "outputs/timeline/svg.h"
-#include "outputs/text/text_output.h"
 
 namespace {
 
@@ -79,22 +80,21 @@ int main(int argc, char **argv) {
     if (!settings) return fail(setupError.message, setupError.usage);
     const Options &opts = settings->options;
     const Scenario &scenario = settings->scenario;
-    const int maps = opts.maps;
-    TimelinePicture picture;
+    const qvsim::ServerConfig &config = settings->server;
+    TimelinePicture picture(scenarioLabel(scenario));
     if (!opts.timeline.empty() && !preparePicture(opts, scenario, picture, error)) return fail(error);
 
     qvsim::Module module;
     if (!module.load(opts.plugin)) return fail(module.error());
-    if (const std::string warning = longRunWarning(opts, maps); !warning.empty())
+    if (const std::string warning = longRunWarning(config); !warning.empty())
         std::cerr << "quorvex-sim: " << shown(warning) << std::endl;
 
     // A scrolling timeline on the terminal is its own sign of life.
     const bool showProgress = isTerminal(2) && (opts.quiet || !isTerminal(1));
-    ProgressLine progress(std::cerr, showProgress, maps, opts.mapMinutes * 60);
-    Tally tally;
-    TextOutput text(std::cout, tally, opts.quiet, opts.verbose);
-    JsonlOutput jsonl(std::cout, tally, opts.quiet);
-    std::vector<Sink *> sinks{&tally, &progress};
+    ProgressLine progress(std::cerr, showProgress);
+    TextOutput text(std::cout, textSettings(opts, scenario));
+    JsonlOutput jsonl(std::cout, jsonlSettings(opts, scenario));
+    std::vector<qvsim::RecordSink *> sinks{&progress};
     if (opts.format == Format::Text)
         sinks.push_back(&text);
     else
@@ -102,11 +102,11 @@ int main(int argc, char **argv) {
     if (!opts.timeline.empty()) sinks.push_back(&picture);
 
     const RunResult result =
-        runSimulation(opts, scenario, maps, module, sinks, [&](int map, float time) { progress.at(map, time); });
+        runSimulation(config, scenario.actions, module, sinks, [&](int map, float time) { progress.at(map, time); });
     std::cout.flush();
     if (!std::cout) return fail("cannot write the output");
     reportViolations(result);
-    if (result.framingErrors != 0 || result.violationCount != 0) return kExitBroken;
+    if (result.framingErrors + result.undecodable != 0 || result.violationCount != 0) return kExitBroken;
     if (!opts.timeline.empty() && !picture.write(error)) return fail(error);
     return kExitOk;
 }

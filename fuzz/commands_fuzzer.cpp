@@ -46,7 +46,7 @@ bool sameWord(const std::string &word, const char *expected) {
     std::abort();
 }
 
-void command(qvfuzz::Session &s, qvfuzz::Reader &in) {
+void command(qvfuzz::Input &s, qvfuzz::Reader &in) {
     const int slot = in.u8() % 18;
     accessAnswer = in.i32();
     const int count = in.u8();
@@ -61,20 +61,19 @@ void command(qvfuzz::Session &s, qvfuzz::Reader &in) {
     const bool word1 = word0 && sameWord(words.size() < 2 ? none : words[1], "!eventtest");
     const bool forces = word1 && accessAnswer != 0;
 
-    s.host.setCommand(std::move(words));
     const int argvBefore = s.host.argvCalls();
-    const auto forcedBefore = s.check.stats().forced;
+    const auto forcedBefore = s.stats().forced;
     accessCalls = 0;
-    s.command(slot);
+    s.command(slot, std::move(words));
     if (s.host.argvCalls() - argvBefore != (word0 ? 2 : 1)) wrong("words read beyond the rule");
     if (accessCalls != (word1 ? 1 : 0)) wrong("access asked when the words did not match, or not asked");
-    if (s.check.stats().forced - forcedBefore != (forces ? 1u : 0u)) wrong("forced start does not follow the rule");
+    if (s.stats().forced - forcedBefore != (forces ? 1u : 0u)) wrong("forced start does not follow the rule");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    qvfuzz::Session s;
+    qvfuzz::Input s;
     s.host.table()[SLOT_HasAccess] = reinterpret_cast<void *>(&FuzzHasAccess);
     qvfuzz::Reader in(data, size);
     double now = 0;

@@ -1,8 +1,9 @@
-// harness.cpp: the shared fuzzing session around the real module.
+// harness.cpp: one fuzz input's session around the real module.
 #include "harness.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "qvsim/population.h"
 
@@ -19,41 +20,45 @@ qvsim::Module &loadedModule() {
     return mod;
 }
 
+qvsim::ServerConfig mixedServer() {
+    qvsim::ServerConfig c;
+    c.population = qvsim::mixedServer();
+    return c;
+}
+
 }  // namespace
 
-Session::Session() : mod(loadedModule()) {
-    host.install();
-    qvsim::populate(host, qvsim::mixedServer());
-    mod.giveFuncs(host.table());
+Input::Input() : mod(loadedModule()), session(mod, mixedServer()), host(session.host()) {
+    session.keepRecords(true);
+    session.start();
     mapStart();
 }
 
-Session::~Session() { mod.giveFuncs(nullptr); }
+Input::~Input() { mod.giveFuncs(nullptr); }
 
-void Session::mapStart() { check.call(qvsim::InvariantChecker::Call::MapStart, mod.mapInit); }
+void Input::mapStart() { session.mapStart(host.time()); }
 
-void Session::frame() {
+void Input::frame() {
     if (spent()) return;
     ++frames_;
-    check.call(qvsim::InvariantChecker::Call::Frame, mod.think);
-    // Records are only for the checker, which is done with them.
-    if (host.effects().size() > 4096) host.clearRecords();
+    session.frame(host.time());
+    // Records are only for the checker and the commands fuzzer's look just
+    // after a command, both done with them by now.
+    if (host.effects().size() > 4096) session.forgetRecords();
 }
 
-void Session::command(int n) {
-    check.call(qvsim::InvariantChecker::Call::Command, [&] { mod.clientCommand(host.entity(n)); });
-}
+void Input::command(int n, std::vector<std::string> words) { session.command(n, std::move(words)); }
 
-bool Session::spent() const {
-    const qvsim::InvariantStats &st = check.stats();
+bool Input::spent() const {
+    const qvsim::InvariantStats &st = stats();
     return frames_ >= kMaxFrames || st.messages + st.chatLines + st.cvarSets >= kMaxEffects;
 }
 
-void Session::finish() {
+void Input::finish() {
     // QV_FUZZ_STATS=1 tells what one input made the module do, for a look at a single input.
-    static const bool stats = std::getenv("QV_FUZZ_STATS") != nullptr;
-    if (stats) {
-        const qvsim::InvariantStats &st = check.stats();
+    static const bool show = std::getenv("QV_FUZZ_STATS") != nullptr;
+    if (show) {
+        const qvsim::InvariantStats &st = stats();
         std::fprintf(stderr,
                      "fuzz: %llu frames (%llu timed), %llu commands, %llu map starts, %llu messages, "
                      "%llu chat lines, %llu random calls, %llu forced\n",
@@ -62,9 +67,10 @@ void Session::finish() {
                      static_cast<unsigned long long>(st.messages), static_cast<unsigned long long>(st.chatLines),
                      static_cast<unsigned long long>(st.randomCalls), static_cast<unsigned long long>(st.forced));
     }
-    if (check.ok()) return;
-    std::fprintf(stderr, "fuzz: %llu invariant violations:\n", static_cast<unsigned long long>(check.violationCount()));
-    for (const qvsim::Violation &v : check.violations()) std::fprintf(stderr, "  %s\n", v.text().c_str());
+    if (session.violationCount() == 0) return;
+    std::fprintf(stderr, "fuzz: %llu invariant violations:\n",
+                 static_cast<unsigned long long>(session.violationCount()));
+    for (const qvsim::Violation &v : session.violations()) std::fprintf(stderr, "  %s\n", v.text().c_str());
     std::abort();
 }
 

@@ -1,4 +1,4 @@
-// harness.h: what both fuzz targets share: the module loaded once, a fresh host per input, the input reader.
+// harness.h: what both fuzz targets share: the module loaded once, a fresh session per input, the input reader.
 #ifndef QVFUZZ_HARNESS_H
 #define QVFUZZ_HARNESS_H
 
@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "qvsim/invariants.h"
 #include "qvsim/module.h"
+#include "qvsim/session.h"
 #include "qvsim/sim_host.h"
 
 namespace qvfuzz {
@@ -68,35 +70,39 @@ inline qvsim::SlotKind slotKind(std::uint8_t pick) {
     return kinds[pick % 3];
 }
 
-// One input's world: a fresh host with twelve clients, an empty stretch and
-// a non-client in slot 16, the admin in slot 1, the checker watching, and
-// the module handed this host's table and started on a map at time 0.
+// One input's world: a fresh session with twelve clients, an empty stretch
+// and a non-client in slot 16, the admin in slot 1, under the invariant
+// checker, the module handed this host's table and started on a map at 0.
+// The fuzzers play the host through `host` and read its records back, so
+// the session keeps them, dropped only now and then.
 //
 // The module stays loaded for the whole process: its coverage counters
 // must stay mapped for libFuzzer.  The map start resets every piece of its
 // state that later calls read (the pending start and the running event);
 // the rest is written by an event's start before its end reads it.
-class Session {
+class Input {
 public:
     // Budgets per input, so that one input stays fast: a hostile clock can
     // start an event every frame, each with a message per player slot.
     static constexpr long kMaxFrames = 4000;
     static constexpr std::uint64_t kMaxEffects = 5000;
 
-    Session();
-    ~Session();
-    Session(const Session &) = delete;
-    Session &operator=(const Session &) = delete;
+    Input();
+    ~Input();
+    Input(const Input &) = delete;
+    Input &operator=(const Input &) = delete;
 
-    qvsim::SimHost host{16, 1};
-    qvsim::InvariantChecker check{host};
     qvsim::Module &mod;
+    qvsim::Session session;
+    qvsim::SimHost &host;
 
+    // A map start at the host's current time.
     void mapStart();
     // One frame at the host's current time, unless the frame budget is spent.
     void frame();
-    // The command in host.setCommand from the client in slot n (0: null entity).
-    void command(int n);
+    // A command from the client in slot n (0: null entity).
+    void command(int n, std::vector<std::string> words);
+    const qvsim::InvariantStats &stats() const { return session.stats(); }
     // True once the input's budget is used up; the rest of it is skipped.
     bool spent() const;
     // Aborts, printing what broke, if the checker saw any violation.

@@ -24,7 +24,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     static const int hostileCounts[] = {0, -1, INT_MIN, 1, 16, 32, 64, 255, 256};
 
-    qvfuzz::Session s;
+    qvfuzz::Input s;
     qvfuzz::Reader in(data, size);
     bool nullTag = false, nullArgv = false;
     while (!in.empty() && !s.spent()) {
@@ -83,8 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 s.mapStart();
                 break;
             case 10:
-                s.host.setCommand({"say", "!eventtest"});
-                s.command(1);
+                s.command(1, {"say", "!eventtest"});
                 break;
             case 11:
                 s.host.setNullArgv(nullArgv = !nullArgv);

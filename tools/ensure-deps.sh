@@ -9,10 +9,10 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 
 # The one list of what the project installs, by what needs it.
-# The module and quorvex-sim.
-core="cmake ninja-build g++ binutils"
+# The module and quorvex-sim (which writes its JSONL with nlohmann/json).
+core="cmake ninja-build g++ binutils nlohmann-json3-dev"
 # The native test suites and benchmarks, and the layout check.
-test="clang-format googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libxml2-utils"
+test="clang-format googletest libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils"
 # The 32-bit module and suite, the Windows DLLs and the release archives.
 cross="g++-multilib g++-mingw-w64-i686 g++-mingw-w64-x86-64 zip unzip"
 # qemu-i386 runs the i386 suite where tools/i386-mode.sh says qemu; elsewhere

@@ -4,9 +4,14 @@
 #include "format/describe.h"
 #include "format/quote.h"
 #include "qvsim/number_text.h"
-#include "run/sink.h"
+#include "qvsim/wire.h"
 
 namespace qvcli {
+
+const char *destinationName(int dest) {
+    const qvsim::wire::Destination *d = qvsim::wire::findDestination(dest);
+    return d ? d->name : "";
+}
 
 namespace {
 

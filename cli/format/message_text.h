@@ -26,6 +26,9 @@ std::string describeMessage(const qvsim::Message &m, const qvsim::Decoded &d);
 // One group in brief: "colour=(0,0,255)", "duration=3 s", "text=\"...\"".
 std::string briefGroup(const std::vector<qvsim::Field> &fields, const FieldGroup &g);
 
+// The engine's name of a message destination, "" if it has none.
+const char *destinationName(int dest);
+
 // "1-12,16" from sorted slot numbers; "none" for none.
 std::string slotRanges(const std::vector<int> &slots);
 

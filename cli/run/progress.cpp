@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
 #include "format/numbers.h"
 
@@ -29,13 +30,25 @@ double estimatedSeconds(long long frames, int players) {
     return static_cast<double>(frames) * (kSecondsPerFrame + kSecondsPerPlayerFrame * players);
 }
 
-std::string longRunWarning(const Options &opts, int maps) {
-    const double frames = std::round(opts.mapMinutes * 60 * opts.fps) * maps;
-    const double seconds = estimatedSeconds(static_cast<long long>(frames), opts.players);
+std::string longRunWarning(const qvsim::ServerConfig &config) {
+    const double frames = std::round(config.mapSeconds * config.fps) * config.maps;
+    const int players = static_cast<int>(config.population.clients.size());
+    const double seconds = estimatedSeconds(static_cast<long long>(frames), players);
     if (seconds <= kLongRunSeconds) return "";
-    return "warning: " + std::to_string(static_cast<long long>(frames)) + " frames with " +
-           std::to_string(opts.players) + " players will take about " + hoursAndMinutes(seconds) +
+    return "warning: " + std::to_string(static_cast<long long>(frames)) + " frames with " + std::to_string(players) +
+           " players will take about " + hoursAndMinutes(seconds) +
            " at a typical speed; fewer --maps, --map-minutes or --fps make it shorter";
+}
+
+void ProgressLine::take(const qvsim::Stamp &s, const qvsim::Record &r) {
+    if (const auto *started = std::get_if<qvsim::RunStarted>(&r)) {
+        maps_ = started->config->maps;
+        mapSeconds_ = started->config->mapSeconds;
+    } else if (std::holds_alternative<qvsim::RunEnded>(r)) {
+        clear();
+    } else if (s.map >= 1) {
+        at(s.map, s.time);
+    }
 }
 
 void ProgressLine::at(int map, float time) {

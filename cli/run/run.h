@@ -1,35 +1,35 @@
-// run.h: plays the maps of a run on a simulated host, driving the loaded module frame by frame.
+// run.h: plays the maps of a run on a simulated server and hands each of its records to the outputs.
 #ifndef QVCLI_RUN_H
 #define QVCLI_RUN_H
 
-#include <functional>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "setup/options.h"
+#include "qvsim/action.h"
 #include "qvsim/invariants.h"
 #include "qvsim/module.h"
-#include "setup/scenario.h"
-#include "run/sink.h"
+#include "qvsim/session.h"
+#include "qvsim/stream.h"
 
 namespace qvcli {
 
-// What went wrong in a run: framing errors, and the invariant checker's
-// violations (the first ones, and how many there were).
+// What went wrong in a run: framing faults, payloads that do not decode,
+// and the invariant checker's violations (the first ones, and how many).
 struct RunResult {
     std::size_t framingErrors = 0;
+    std::size_t undecodable = 0;
     std::uint64_t violationCount = 0;
     std::vector<qvsim::Violation> violations;
 };
 
-// Plays `maps` maps of the checked options and scenario on `module`
-// (loaded, not yet handed a table) under the invariant checker, reporting
-// to every sink in order.  `watch`, if set, is told the map and server time
-// every few hundred frames.
-using FrameWatch = std::function<void(int map, float time)>;
-RunResult runSimulation(const Options &opts, const Scenario &scenario, int maps, qvsim::Module &module,
-                        const std::vector<Sink *> &sinks, const FrameWatch &watch = {});
+// Plays the server's maps with `actions` on `module` (loaded, not yet
+// handed a table) in a session, handing every record to every sink, in any
+// order.  `watch`, if set, is told the map and server time every few
+// hundred frames.
+RunResult runSimulation(const qvsim::ServerConfig &config, const std::vector<qvsim::Action> &actions,
+                        qvsim::Module &module, const std::vector<qvsim::RecordSink *> &sinks,
+                        const qvsim::FrameWatch &watch = {});
 
 }  // namespace qvcli
 

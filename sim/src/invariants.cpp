@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "qvsim/number_text.h"
@@ -54,7 +55,7 @@ std::string nameOf(int event) { return eventKinds[static_cast<std::size_t>(event
 
 std::string Violation::text() const { return "t=" + timeText(time) + " " + check; }
 
-InvariantChecker::InvariantChecker(SimHost &host) : host_(host) {
+InvariantChecker::InvariantChecker(SimHost &host, Feed feed) : host_(host) {
     // The host never removes a server variable, so a value found now stays
     // where it is; read through it, each frame costs no lookup.
     for (const EventKind &k : eventKinds) {
@@ -62,10 +63,12 @@ InvariantChecker::InvariantChecker(SimHost &host) : host_(host) {
         auto it = host_.cvars().find(k.cvar);
         if (it != host_.cvars().end()) cvarSlot_[k.number] = &it->second;
     }
-    listener_ = host_.addListener([this](const Effect &e) { onEffect(e); });
+    if (feed == Feed::Listen) listener_ = host_.addListener([this](const Effect &e) { seen(e, nullptr); });
 }
 
-InvariantChecker::~InvariantChecker() { host_.removeListener(listener_); }
+InvariantChecker::~InvariantChecker() {
+    if (listener_ >= 0) host_.removeListener(listener_);
+}
 
 std::optional<RunningEvent> InvariantChecker::running() const {
     if (phase_ != Phase::Running) return std::nullopt;
@@ -182,7 +185,7 @@ void InvariantChecker::flushRandom() {
     while (call_.randomSeen < calls.size()) onRandom(calls[call_.randomSeen++]);
 }
 
-void InvariantChecker::onEffect(const Effect &e) {
+void InvariantChecker::seen(const Effect &e, const Decoded *decoded) {
     flushRandom();
     if (call_.call == Call::None) fail("an effect outside any entry-point call");
     if (e.kind != Effect::Framing) {
@@ -192,7 +195,16 @@ void InvariantChecker::onEffect(const Effect &e) {
     // A set of the held variable is a hold unless the end text follows it.
     const std::optional<std::size_t> maybeHold = std::exchange(call_.maybeHold, std::nullopt);
     call_.endTextNow = false;
-    host_.visit(e, [this](const auto &record) { on(record); });
+    host_.visit(e, [&](const auto &record) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(record)>, Message>) {
+            if (decoded)
+                on(record, *decoded);
+            else
+                on(record, decode(record, host_));
+        } else {
+            on(record);
+        }
+    });
     if (maybeHold && !call_.endTextNow && phase_ == Phase::Running) {
         step(EventStep::Hold, *maybeHold);
         if (call_.actionFrom == *maybeHold) call_.actionFrom = *maybeHold + 1;
@@ -291,11 +303,10 @@ void InvariantChecker::onRowDraw(int r) {
     fail(drawText(kRowDraw) + " outside an event pick, tint or weapon draw");
 }
 
-void InvariantChecker::on(const Message &m) {
+void InvariantChecker::on(const Message &m, const Decoded &d) {
     ++stats_.messages;
     for (const std::string &err : m.errors) fail("message refused by the engine: " + err);
 
-    const Decoded d = decode(m, host_);
     const MessageKind *kind = kindOf(d);
     if (kind == nullptr) {
         fail("a message of no known kind (type " + std::to_string(m.type) + ")");

@@ -63,7 +63,7 @@ TEST_F(Cli, ProgressShowsOnATerminalAndIsClearedButNeverInAPipe) {
     const std::vector<std::string> args = {"--scenario", "none", "--maps", "2", "--map-minutes", "60", "-q"};
     std::string out;
     const std::string shown = onTerminal(dir, args, out);
-    ASSERT_NE(shown.find("\rmap 1 of 2, 0:03 of 60:00, 0%"), std::string::npos) << shown;
+    ASSERT_NE(shown.find("\rmap 1 of 2, 0:00 of 60:00, 0%"), std::string::npos) << shown;
     EXPECT_NE(shown.find("\rmap 2 of 2, "), std::string::npos) << shown;
     // Cleared at the end: blanks over the last line, and the cursor back at its start.
     const std::size_t last = shown.rfind("\rmap ");

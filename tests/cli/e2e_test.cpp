@@ -37,7 +37,7 @@ TEST_F(Cli, DefaultRunPrintsTimelineAndSummary) {
     EXPECT_NE(r.out.find("  1     61.00  END   Random weapon after 1 s (no announcement)\n"), std::string::npos);
     EXPECT_NE(r.out.find("\nSummary\n"), std::string::npos);
     EXPECT_NE(r.out.find("frames: 180000, seed 1"), std::string::npos);
-    EXPECT_NE(r.out.find("  framing errors: 0\n"), std::string::npos);
+    EXPECT_NE(r.out.find("  framing errors: 0, messages that do not decode: 0\n"), std::string::npos);
 
     const Result quiet = sim({"--quiet"});
     EXPECT_EQ(quiet.status, 0);
@@ -100,8 +100,33 @@ TEST_F(Cli, DefaultRunJsonlHasTheForcedEventItsChatAndItsBytes) {
     EXPECT_EQ(summary["chatLines"], ofType(all, "chat").size());
     EXPECT_EQ(summary["messages"]["TE_TEXTMESSAGE"]["count"], announcements);
     EXPECT_EQ(summary["framingErrors"], 0);
+    EXPECT_EQ(summary["undecodable"], 0);
     EXPECT_EQ(summary["cvars"]["sv_gravity"], 800);
     EXPECT_EQ(summary["cvars"]["sv_maxspeed"], 320);
+}
+
+// Every line of every example, and of runs whose texts are UTF-8 or not,
+// passes the strict parser (which refuses bytes that are not UTF-8, NaN and
+// infinity); UTF-8 reads back as itself, other bytes from their base64.
+TEST_F(Cli, EveryJsonlLineIsStrictJsonWhateverTheBytesOfItsTexts) {
+    for (const char *scenario : {"crowded-hostile-server.txt", "force-during-each-event.txt",
+                                 "map-change-in-low-gravity.txt", "tamper-maxspeed.txt"}) {
+        const std::vector<json> all = jsonl({"--scenario", std::string(QV_SCENARIO_DIR "/") + scenario});
+        ASSERT_GT(all.size(), 2u) << scenario;
+        EXPECT_EQ(all.back()["type"], "summary") << scenario;
+    }
+
+    const std::vector<json> cafe = jsonl({"--tag", "Caf\xc3\xa9", "--map-minutes", "2"});
+    EXPECT_EQ(cafe.front()["tag"], "Caf\xc3\xa9");
+    EXPECT_EQ(ofType(cafe, "chat").front()["text"], "[Caf\xc3\xa9] You got the auto rifle.\n");
+
+    const std::vector<json> latin1 = jsonl({"--tag", "Caf\xe9", "--cvar", "sv_\xff=5", "--map-minutes", "2"});
+    EXPECT_EQ(latin1.front()["tag"], json({{"bytes", "Q2Fm6Q=="}}));
+    EXPECT_EQ(latin1.front()["cvarsSet"][std::string("\0c3Zf/w==", 9)]["value"], 5);
+    // "[Caf\xe9] You got the auto rifle.\n"
+    EXPECT_EQ(ofType(latin1, "chat").front()["text"],
+              json({{"bytes", "W0NhZuldIFlvdSBnb3QgdGhlIGF1dG8gcmlmbGUuCg=="}}));
+    EXPECT_EQ(latin1.back()["cvars"][std::string("\0c3Zf/w==", 9)], 5);
 }
 
 TEST_F(Cli, TamperedMaxSpeedIsHeldAndThenRestored) {
@@ -285,7 +310,7 @@ TEST_F(Cli, FramingErrorsExitOneAndKeepTheOldPicture) {
     const Result r = sim({"--plugin", QV_FIXTURE_FRAMING, "--map-minutes", "1", "--timeline", "old.svg"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.out.find("FRAMING ERROR: WriteByte with no message open"), std::string::npos);
-    EXPECT_NE(r.out.find("  framing errors: 1\n"), std::string::npos);
+    EXPECT_NE(r.out.find("  framing errors: 1, messages that do not decode: 0\n"), std::string::npos);
     EXPECT_NE(r.err.find("quorvex-sim: invariant broken in map 1 at t=0: framing: WriteByte with no message open\n"),
               std::string::npos)
         << r.err;

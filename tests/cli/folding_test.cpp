@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "outputs/text/fold.h"
+#include "qvsim/wire.h"
 
 namespace {
 
 using qvcli::EffectFolder;
-using qvcli::EffectNote;
-using qvcli::Stamp;
+using qvsim::Record;
+using qvsim::Stamp;
 
 // Effects built by hand, kept alive while the folder reads them.
 struct Effects {
@@ -21,7 +22,7 @@ struct Effects {
     std::deque<qvsim::ItemGiven> items;
     std::deque<qvsim::ConsoleCommand> commands;
 
-    EffectNote fade(int slot, long red, std::string error = "") {
+    Record fade(int slot, long red, std::string error = "") {
         qvsim::Message &m = messages.emplace_back();
         m.dest = qvsim::wire::MSG_ONE;
         m.entity = slot;
@@ -29,24 +30,24 @@ struct Effects {
         d.kind = "ScreenFade";
         d.error = error;
         for (const char *name : {"r", "g", "b"}) d.fields.push_back({name, name[0] == 'r' ? red : 0, 0, "", "", false});
-        return qvcli::MessageNote{&m, &d};
+        return qvsim::MessageSent{&m, &d};
     }
-    EffectNote line(int slot, const std::string &text) {
+    Record line(int slot, const std::string &text) {
         chat.push_back({0, slot, qvsim::wire::HUD_PRINTTALK, text});
-        return &chat.back();
+        return qvsim::ChatPrinted{&chat.back()};
     }
-    EffectNote item(int slot, const std::string &className) {
+    Record item(int slot, const std::string &className) {
         items.push_back({0, slot, className});
-        return &items.back();
+        return qvsim::ItemHanded{&items.back()};
     }
-    EffectNote console(const std::string &text) {
+    Record console(const std::string &text) {
         commands.push_back({0, text});
-        return &commands.back();
+        return qvsim::ConsoleRun{&commands.back()};
     }
 };
 
 // Folds the effects as the text view does: a new line whenever one does not join.
-std::vector<std::string> fold(const std::vector<std::pair<Stamp, EffectNote>> &effects) {
+std::vector<std::string> fold(const std::vector<std::pair<Stamp, Record>> &effects) {
     EffectFolder folder("Tag");
     std::vector<std::string> lines;
     for (const auto &[stamp, note] : effects) {
@@ -64,14 +65,14 @@ std::vector<std::string> fold(const std::vector<std::pair<Stamp, EffectNote>> &e
 
 TEST(Folding, OnlyEffectsOfOneCallAndOneKindShareALine) {
     Effects e;
-    const Stamp think{1, 10, qvcli::CallKind::Think};
+    const Stamp think{1, 10, qvsim::CallKind::Think};
     Stamp command = think;
-    command.call = qvcli::CallKind::Command;
+    command.call = qvsim::CallKind::Command;
     Stamp later = think;
     later.time = 11;
     const struct {
         const char *what;
-        std::vector<std::pair<Stamp, EffectNote>> effects;
+        std::vector<std::pair<Stamp, Record>> effects;
         std::vector<std::string> lines;
     } cases[] = {
         {"colours that differ",

@@ -1,4 +1,4 @@
-// fixture.h: a fresh copy of the built module on a fresh simulated host, for every test.
+// fixture.h: a fresh copy of the built module in a fresh simulated session, for every test.
 #ifndef MODULE_TESTS_FIXTURE_H
 #define MODULE_TESTS_FIXTURE_H
 
@@ -11,6 +11,7 @@
 #include "qvsim/decode.h"
 #include "qvsim/module.h"
 #include "qvsim/population.h"
+#include "qvsim/session.h"
 #include "qvsim/sim_host.h"
 #include "qvsim/wire.h"
 
@@ -21,23 +22,29 @@ using Bytes = std::vector<std::uint8_t>;
 
 class ModuleTest : public ::testing::Test {
 public:
-    qvsim::SimHost host{16, 1};
-    qvsim::Module mod;
+    // Twelve clients in slots 1..12; 13..15 empty; 16 an entity that is no client; slot 1 the admin.
+    static qvsim::ServerConfig mixedServer() {
+        qvsim::ServerConfig c;
+        c.maxClients = 16;
+        c.seed = 1;
+        c.population = qvsim::mixedServer();
+        return c;
+    }
 
+    qvsim::Module mod;
+    qvsim::Session session{mod, mixedServer()};
+    qvsim::SimHost &host = session.host();
+
+    // The tests read the host's records back, so the session keeps them.
     void SetUp() override {
-        host.install();
         ASSERT_TRUE(mod.load(QV_MODULE_PATH)) << mod.error();
-        // Twelve clients in slots 1..12; 13..15 empty; 16 an entity that is no client; slot 1 the admin.
-        qvsim::populate(host, qvsim::mixedServer());
-        mod.giveFuncs(host.table());
+        session.keepRecords(true);
+        session.start();
     }
 
     void TearDown() override { mod.unload(); }
 
-    void frame(float t) {
-        host.setTime(t);
-        mod.think();
-    }
+    void frame(float t) { session.frame(t); }
 
     // Frames every `dt` seconds from the current time up to and including `t`.
     void runTo(double t, double dt = 0.01) {
@@ -49,15 +56,9 @@ public:
         }
     }
 
-    void mapStart(float t = 0.0f) {
-        host.setTime(t);
-        mod.mapInit();
-    }
+    void mapStart(float t = 0.0f) { session.mapStart(t); }
 
-    int say(int slot, std::vector<std::string> argv) {
-        host.setCommand(std::move(argv));
-        return mod.clientCommand(host.entity(slot));
-    }
+    int say(int slot, std::vector<std::string> argv) { return session.command(slot, std::move(argv)); }
 
     // Forces the random weapon from the admin in slot 1.
     void force() { say(1, {"say", "!eventtest"}); }

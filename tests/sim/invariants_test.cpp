@@ -795,6 +795,36 @@ TEST(EventSteps, RestartedWeaponAndMapChange) {
     EXPECT_EQ(s.steps(), (V{"#0"}));
 }
 
+// A checker fed by its owner reads the decoding it is handed and decodes
+// nothing itself: told that a sound announcement says something else, it
+// judges what it was told.
+TEST(FedChecker, JudgesTheDecodingItIsHanded) {
+    Script s;
+    InvariantChecker fed{s.host, InvariantChecker::Feed::Fed};
+    qvsim::Decoded told;
+    told.kind = "TE_TEXTMESSAGE";
+    qvsim::Field text;
+    text.name = "text";
+    text.text = "as told";
+    text.isText = true;
+    told.fields.push_back(text);
+    const int listener = s.host.addListener(
+        [&](const qvsim::Effect &e) { fed.seen(e, e.kind == qvsim::Effect::MessageSent ? &told : nullptr); });
+    s.mapStart(300);
+    // The one message, judged by both checkers.
+    s.check.begin(Call::Command);
+    fed.call(Call::Command, [&] { s.announce("Random event: Random Weapon!"); });
+    s.check.end();
+    s.host.removeListener(listener);
+
+    std::vector<std::string> found;
+    for (const qvsim::Violation &v : fed.violations()) found.push_back(v.check);
+    EXPECT_EQ(found, std::vector<std::string>{"announcement not in the event table: \"as told\""});
+    // The checker that decodes for itself read the real text: the forced start.
+    EXPECT_EQ(s.check.stats().forced, 1u);
+    EXPECT_EQ(fed.stats().forced, 0u);
+}
+
 }  // namespace
 
 namespace {

@@ -7,19 +7,27 @@
 #include <random>
 #include <string>
 
+#include "qvsim/action.h"
 #include "qvsim/invariants.h"
 #include "qvsim/module.h"
 #include "qvsim/population.h"
-#include "qvsim/sim_host.h"
+#include "qvsim/session.h"
 
 namespace {
-
-using qvsim::InvariantChecker;
-using Call = InvariantChecker::Call;
 
 constexpr int kSlots = 24;
 constexpr long kFramesPerSecond = 100;
 constexpr long kFramesPerMap = 30 * 60 * kFramesPerSecond;
+
+// Fourteen players, the admin in slot 1, an entity that is no client in slot 20.
+qvsim::ServerConfig soakServer() {
+    qvsim::ServerConfig c;
+    c.maxClients = kSlots;
+    c.seed = 20240601;
+    c.fps = static_cast<int>(kFramesPerSecond);
+    c.population = qvsim::Population{qvsim::firstSlots(14), {20}, {1}};
+    return c;
+}
 
 // QV_SOAK_DAYS in the environment overrides the length the build chose.
 double soakDays() {
@@ -30,9 +38,8 @@ double soakDays() {
 // The world around the module: players, admins, chatter and server
 // variables, each changing at random moments drawn from its own generator.
 struct World {
-    qvsim::SimHost host{kSlots, 20240601};
     qvsim::Module mod;
-    InvariantChecker check{host};
+    qvsim::Session session{mod, soakServer()};
     std::mt19937 rng{77};
     long joinsAndLeaves = 0;
     long cvarChanges = 0;
@@ -40,24 +47,23 @@ struct World {
 
     long within(long lo, long hi) { return std::uniform_int_distribution<long>(lo, hi)(rng); }
 
-    void say(int slot, std::vector<std::string> words) {
-        host.setCommand(std::move(words));
-        check.call(Call::Command, [&] { mod.clientCommand(host.entity(slot)); });
-    }
-
-    void playersCome() { qvsim::populate(host, qvsim::Population{qvsim::firstSlots(14), {20}, {1}}); }
+    void say(int slot, std::vector<std::string> words) { session.command(slot, std::move(words)); }
 
     // Anyone but the admin in slot 1 joins, leaves or turns into a bot.
     void joinOrLeave() {
         static const qvsim::SlotKind kinds[] = {qvsim::SlotKind::Empty, qvsim::SlotKind::Client,
                                                 qvsim::SlotKind::NonClient};
-        host.setSlot(static_cast<int>(within(2, kSlots)), kinds[within(0, 2)]);
+        session.host().setSlot(static_cast<int>(within(2, kSlots)), kinds[within(0, 2)]);
         ++joinsAndLeaves;
     }
 
     void changeCvar() {
         static const float values[] = {800.0f, 600.0f, 1200.0f, 0.0f, 320.0f, 250.0f, 500.0f, 100.0f};
-        host.setCvar(within(0, 1) ? "sv_gravity" : "sv_maxspeed", values[within(0, 7)]);
+        qvsim::Action set;
+        set.verb = qvsim::Verb::Cvar;
+        set.name = within(0, 1) ? "sv_gravity" : "sv_maxspeed";
+        set.value = values[within(0, 7)];
+        session.act(set, session.host().time());
         ++cvarChanges;
     }
 
@@ -77,10 +83,8 @@ TEST(Soak, AWeekOfServerTimeKeepsEveryInvariant) {
     const double days = soakDays();
     const long totalFrames = static_cast<long>(days * 86400.0 * kFramesPerSecond);
     World w;
-    w.host.install();
     ASSERT_TRUE(w.mod.load(QV_MODULE_PATH)) << w.mod.error();
-    w.playersCome();
-    w.mod.giveFuncs(w.host.table());
+    w.session.start();
 
     // Forced events come every 0 to 40 minutes; one map in eight gets one in
     // its last half second, so a map change finds an event running.
@@ -92,14 +96,9 @@ TEST(Soak, AWeekOfServerTimeKeepsEveryInvariant) {
     const auto started = std::chrono::steady_clock::now();
     long mapFrame = 0;
     for (long frame = 1; frame <= totalFrames; ++frame) {
-        if (mapFrame == 0) {
-            w.host.clearRecords();
-            w.host.setTime(0.0f);
-            w.check.call(Call::MapStart, [&] { w.mod.mapInit(); });
-        }
+        if (mapFrame == 0) w.session.mapStart(0.0f);
         ++mapFrame;
-        w.host.setTime(static_cast<float>(static_cast<double>(mapFrame) / kFramesPerSecond));
-        w.check.call(Call::Frame, [&] { w.mod.think(); });
+        w.session.frame(static_cast<float>(static_cast<double>(mapFrame) / kFramesPerSecond));
 
         if (frame == nextForce) {
             w.say(1, {"say", "!eventtest"});
@@ -118,12 +117,14 @@ TEST(Soak, AWeekOfServerTimeKeepsEveryInvariant) {
             w.changeCvar();
             nextCvar = frame + w.within(1, 20 * 60 * kFramesPerSecond);
         }
-        if (mapFrame == kFramesPerMap) mapFrame = 0;
-        if ((frame & 0xffff) == 0) w.host.clearRecords();
+        if (mapFrame == kFramesPerMap) {
+            w.session.mapEnd(frame < totalFrames);
+            mapFrame = 0;
+        }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    const qvsim::InvariantStats &s = w.check.stats();
+    const qvsim::InvariantStats &s = w.session.stats();
     std::printf(
         "soak: %.2f days of server time, %llu frames (%llu with timing checked), %llu map starts, "
         "%.1f s wall\n",
@@ -146,8 +147,8 @@ TEST(Soak, AWeekOfServerTimeKeepsEveryInvariant) {
                 w.joinsAndLeaves, w.cvarChanges, w.chatter);
 
     std::string found;
-    for (const qvsim::Violation &v : w.check.violations()) found += "\n  " + v.text();
-    EXPECT_EQ(w.check.violationCount(), 0u) << found;
+    for (const qvsim::Violation &v : w.session.violations()) found += "\n  " + v.text();
+    EXPECT_EQ(w.session.violationCount(), 0u) << found;
     EXPECT_EQ(s.frames, static_cast<unsigned long long>(totalFrames));
     // The clock is sane throughout, so no frame may escape the timing checks.
     EXPECT_EQ(s.timedFrames, s.frames);

@@ -1,260 +1,333 @@
 // jsonl_output.cpp: writes each input, event and effect of a run as one JSON object a line.
 #include "outputs/jsonl/jsonl_output.h"
 
-#include <map>
-#include <ostream>
-#include <sstream>
 #include <variant>
 
-#include "format/numbers.h"
+#include "format/message_text.h"
 #include "format/overloaded.h"
-#include "format/quote.h"
+#include "outputs/jsonl/json_text.h"
+#include "outputs/summary/summary.h"
+#include "qvsim/event_kinds.h"
+#include "setup/scenario.h"
 
 namespace qvcli {
 
+struct JsonlOutput::Line {
+    Json json;
+};
+
 namespace {
 
-std::string intList(const std::vector<int> &v) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + std::to_string(v[i]);
-    return out + ']';
-}
-
-std::string strList(const std::vector<std::string> &v) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + jsonString(v[i]);
-    return out + ']';
+Json textList(const std::vector<std::string> &texts) {
+    Json out = Json::array();
+    for (const std::string &t : texts) out.push_back(textValue(t));
+    return out;
 }
 
 // The opening of every timeline object.
-std::string head(const char *type, const Stamp &s) {
-    return std::string("{\"type\":\"") + type + "\",\"map\":" + std::to_string(s.map) +
-           ",\"time\":" + timeText(s.time) + ",\"call\":\"" + callName(s.call) + '"';
+Json head(const char *type, const qvsim::Stamp &s) {
+    Json j;
+    j["type"] = type;
+    j["map"] = s.map;
+    j["time"] = number(s.time);
+    j["call"] = qvsim::callName(s.call);
+    return j;
 }
 
-// Where a value came from: {"from":"scenario","line":3}'s inner part.
-std::string origin(const Origin &o) {
-    std::string out = ",\"from\":\"" + std::string(sourceName(o.source)) + '"';
-    if (o.source == Source::Scenario) out += ",\"line\":" + std::to_string(o.line);
-    return out + '}';
+// {"value": ..., "from": ..., "line": ...}
+Json shown(Json value, const ShownOrigin &o) {
+    Json j;
+    j["value"] = std::move(value);
+    j["from"] = o.from;
+    if (o.from == "scenario") j["line"] = o.line;
+    return j;
 }
 
-// Each option's value, typed as its kind, and where it came from.
-std::string optionsObject(const Options &opts) {
-    std::string out = "{";
-    for (const OptionValue &v : optionValues(opts)) {
-        std::string value = "null";
-        if (v.text && v.row->kind == ValueKind::List)
-            value = '[' + *v.text + ']';
-        else if (v.text)
-            value = v.row->kind == ValueKind::Text ? jsonString(*v.text) : *v.text;
-        out += (out.size() > 1 ? "," : "") + jsonString(v.row->name) + ":{\"value\":" + value + origin(v.origin);
+Json optionValue(const ShownOption &o) {
+    switch (o.type) {
+        case ShownOption::Type::Number:
+            return number(o.number);
+        case ShownOption::Type::Slots:
+            return o.slots;
+        case ShownOption::Type::Text:
+            return textValue(o.text);
+        case ShownOption::Type::Flag:
+            return o.flag;
+        case ShownOption::Type::None:
+            break;
     }
-    return out + '}';
+    return nullptr;
 }
 
-// The variables the options set before the run, and where each came from.
-std::string cvarsObject(const Options &opts) {
-    const std::map<std::string, float> last(opts.cvars.rbegin(), opts.cvars.rend());  // a repeated name: its last
-    std::string out = "{";
-    for (const auto &[name, value] : last)
-        out += (out.size() > 1 ? "," : "") + jsonString(name) + ":{\"value\":" + shortDecimal(value) +
-               origin(opts.cvarFrom.at(name));
-    return out + '}';
+Json runLine(const qvsim::RunStarted &r, const JsonlSettings &settings) {
+    const qvsim::ServerConfig &c = *r.config;
+    Json j;
+    j["type"] = "run";
+    j["version"] = QV_VERSION;
+    j["plugin"] = textValue(r.plugin);
+    j["seed"] = c.seed;
+    j["fps"] = c.fps;
+    j["maxClients"] = c.maxClients;
+    j["clients"] = c.population.clients;
+    j["admins"] = c.population.admins;
+    j["nonClients"] = c.population.nonClients;
+    j["tag"] = textValue(c.tag);
+    j["maps"] = c.maps;
+    j["mapSeconds"] = number(c.mapSeconds);
+    j["scenario"] = settings.scenario ? textValue(*settings.scenario) : Json(nullptr);
+    Json &options = j["options"] = Json::object();
+    for (const ShownOption &o : settings.options) options[textKey(o.name)] = shown(optionValue(o), o.origin);
+    Json &variables = j["cvarsSet"] = Json::object();
+    for (const ShownVariable &v : settings.variables) variables[textKey(v.name)] = shown(number(v.value), v.origin);
+    return j;
+}
+
+Json inputLine(const qvsim::Stamp &s, const qvsim::Action &a) {
+    Json j = head("input", s);
+    j["action"] = verbName(a.verb);
+    j["line"] = a.line;
+    switch (a.verb) {
+        case qvsim::Verb::Say:
+        case qvsim::Verb::SayTeam:
+        case qvsim::Verb::Cmd:
+            j["slot"] = a.slot;
+            j["argv"] = textList(a.argv);
+            break;
+        case qvsim::Verb::Cvar:
+            j["name"] = textValue(a.name);
+            j["value"] = number(a.value);
+            break;
+        case qvsim::Verb::Access:
+            j["slot"] = a.slot;
+            j["on"] = a.on;
+            break;
+        case qvsim::Verb::Connect:
+        case qvsim::Verb::Disconnect:
+            j["slot"] = a.slot;
+            break;
+        case qvsim::Verb::Map:
+            break;
+    }
+    return j;
+}
+
+Json eventLine(const qvsim::Stamp &s, const qvsim::EventStepped &e) {
+    Json j = head("event", s);
+    j["phase"] = qvsim::phaseName(e.phase);
+    j["event"] = e.kind->number;
+    j["name"] = e.kind->name;
+    j["forced"] = e.forced;
+    j["startTime"] = number(e.startTime);
+    j["silent"] = e.silent;
+    return j;
+}
+
+// A decoded field: a text as itself, a number with its raw value, scaled value and unit.
+Json fieldValue(const qvsim::Field &f) {
+    if (f.isText) return textValue(f.text);
+    Json j;
+    j["raw"] = f.raw;
+    j["value"] = number(f.value);
+    j["unit"] = f.unit;
+    return j;
 }
 
 // A message, its decoded fields and what was wrong with it.
-void writeMessage(std::ostream &out, const Stamp &s, const MessageNote &n) {
-    const qvsim::Message &m = *n.message;
-    const qvsim::Decoded &d = *n.decoded;
-    out << head("message", s) << ",\"dest\":" << m.dest << ",\"destName\":\"" << destinationName(m.dest)
-        << "\",\"msgType\":" << m.type << ",\"entity\":" << m.entity << ",\"kind\":" << jsonString(d.kind)
-        << ",\"bytes\":" << m.payload.size() << ",\"hex\":\"" << d.hex << "\",\"fields\":{";
-    for (std::size_t i = 0; i < d.fields.size(); ++i) {
-        const qvsim::Field &f = d.fields[i];
-        out << (i ? "," : "") << jsonString(f.name) << ':';
-        if (f.isText)
-            out << jsonString(f.text);
-        else
-            out << "{\"raw\":" << f.raw << ",\"value\":" << shortDecimal(f.value) << ",\"unit\":" << jsonString(f.unit)
-                << '}';
-    }
-    out << "},\"errors\":" << strList(m.errors);
-    if (!d.error.empty()) out << ",\"decodeError\":" << jsonString(d.error);
-    out << "}\n";
+Json messageLine(const qvsim::Stamp &s, const qvsim::MessageSent &sent) {
+    const qvsim::Message &m = *sent.message;
+    const qvsim::Decoded &d = *sent.decoded;
+    Json j = head("message", s);
+    j["dest"] = m.dest;
+    j["destName"] = destinationName(m.dest);
+    j["msgType"] = m.type;
+    j["entity"] = m.entity;
+    j["kind"] = textValue(d.kind);
+    j["bytes"] = m.payload.size();
+    j["hex"] = d.hex;
+    Json &fields = j["fields"] = Json::object();
+    for (const qvsim::Field &f : d.fields) fields[textKey(f.name)] = fieldValue(f);
+    j["errors"] = textList(m.errors);
+    if (!d.error.empty()) j["decodeError"] = textValue(d.error);
+    return j;
 }
 
-// A number, or null when there is none.
-std::string numOrNull(bool has, double v) { return has ? shortDecimal(v) : "null"; }
+// One of the module's effects; null for any other record.
+Json effectLine(const qvsim::Stamp &s, const qvsim::Record &r) {
+    const auto with = [&](const char *type, const char *field, Json value) {
+        Json j = head(type, s);
+        j[field] = std::move(value);
+        return j;
+    };
+    return std::visit(
+        Overloaded{[&](const qvsim::MessageSent &m) { return messageLine(s, m); },
+                   [&](const qvsim::ChatPrinted &c) {
+                       Json j = head("chat", s);
+                       j["slot"] = c.line->slot;
+                       j["where"] = c.line->where;
+                       j["text"] = textValue(c.line->text);
+                       return j;
+                   },
+                   [&](const qvsim::ItemHanded &i) {
+                       Json j = with("item", "slot", i.item->slot);
+                       j["item"] = textValue(i.item->className);
+                       return j;
+                   },
+                   [&](const qvsim::ConsoleRun &c) { return with("command", "line", textValue(c.command->line)); },
+                   [&](const qvsim::VariableChanged &c) {
+                       Json j = with("cvar", "name", textValue(c.name));
+                       j["value"] = number(c.value);
+                       j["previous"] = number(c.previous);
+                       return j;
+                   },
+                   [&](const qvsim::FramingFault &f) { return with("framing", "what", textValue(f.error->what)); },
+                   [](const auto &) { return Json(); }},
+        r);
+}
 
-// Each variable's figure on one map, as an object keyed by name.
+// A figure for each variable the summary follows, by name.
 template <typename F>
-std::string byVariable(const VariableHistory &h, F figure) {
-    std::string out = "{";
-    for (const VariableHistory::Variable &v : h.variables())
-        out += (out.size() > 1 ? "," : "") + jsonString(v.name) + ':' + figure(v);
-    return out + '}';
+Json byVariable(const VariableHistory &h, F figure) {
+    Json j = Json::object();
+    for (const VariableHistory::Variable &v : h.variables()) j[textKey(v.name)] = figure(v);
+    return j;
 }
 
-std::string mapFields(const Tally &t, std::size_t m) {
+Json mapFields(const Tally &t, std::size_t m) {
     const VariableHistory &h = t.variables();
     const float first = t.firstEvents()[m];
-    std::string left = "{";
+    Json left = Json::object();
     for (const VariableHistory::Variable &v : h.variables()) {
         const VariableHistory::OnMap &on = v.maps[m];
-        if (on.leftBy)
-            left += (left.size() > 1 ? "," : "") + jsonString(v.name) + ":{\"value\":" + shortDecimal(on.start) +
-                    ",\"event\":" + jsonString(on.leftBy->name) + ",\"droppedOnMap\":" + std::to_string(on.leftOnMap) +
-                    '}';
+        if (!on.leftBy) continue;
+        Json &l = left[textKey(v.name)];
+        l["value"] = number(on.start);
+        l["event"] = on.leftBy->name;
+        l["droppedOnMap"] = on.leftOnMap;
     }
-    return "{\"map\":" + std::to_string(m + 1) + ",\"length\":" + shortDecimal(t.end().mapLengths[m]) +
-           ",\"firstEvent\":" + numOrNull(first >= 0, first) +
-           ",\"cvarsAtStart\":" + byVariable(h, [&](const auto &v) { return shortDecimal(v.maps[m].start); }) +
-           ",\"leftBehind\":" + left + '}' +
-           ",\"secondsAway\":" + byVariable(h, [&](const auto &v) { return shortDecimal(v.maps[m].away); }) + '}';
+    Json j;
+    j["map"] = m + 1;
+    j["length"] = number(t.end().mapLengths[m]);
+    j["firstEvent"] = first >= 0 ? number(static_cast<double>(first)) : Json(nullptr);
+    j["cvarsAtStart"] = byVariable(h, [&](const auto &v) { return number(v.maps[m].start); });
+    j["leftBehind"] = std::move(left);
+    j["secondsAway"] = byVariable(h, [&](const auto &v) { return number(v.maps[m].away); });
+    return j;
 }
 
 // What an admin asks of a run: pacing, and the variables map by map.
-std::string reportFields(const Tally &t) {
+void addReport(Json &j, const Tally &t) {
     const Tally::Pauses &p = t.pauses();
     const bool any = p.count > 0;
-    std::string out = "\"eventsPerHour\":" + shortDecimal(t.eventsPerHour()) +
-                      ",\"pauses\":{\"count\":" + std::to_string(p.count) +
-                      ",\"shortest\":" + numOrNull(any, p.shortest) +
-                      ",\"mean\":" + numOrNull(any, any ? p.total / static_cast<double>(p.count) : 0) +
-                      ",\"longest\":" + numOrNull(any, p.longest) + "},\"perMap\":[";
+    j["eventsPerHour"] = number(t.eventsPerHour());
+    Json &pauses = j["pauses"];
+    pauses["count"] = p.count;
+    pauses["shortest"] = any ? number(p.shortest) : Json(nullptr);
+    pauses["mean"] = any ? number(p.total / static_cast<double>(p.count)) : Json(nullptr);
+    pauses["longest"] = any ? number(p.longest) : Json(nullptr);
+    Json &perMap = j["perMap"] = Json::array();
     for (std::size_t m = 0; m < t.end().mapLengths.size() && m < t.firstEvents().size(); ++m)
-        out += (m ? "," : "") + mapFields(t, m);
-    out += "],\"secondsAway\":" + byVariable(t.variables(), [&](const auto &v) {
-               double total = 0;
-               for (const VariableHistory::OnMap &on : v.maps) total += on.away;
-               return shortDecimal(total);
-           });
-    return out;
+        perMap.push_back(mapFields(t, m));
+    j["secondsAway"] = byVariable(t.variables(), [](const auto &v) {
+        double total = 0;
+        for (const VariableHistory::OnMap &on : v.maps) total += on.away;
+        return number(total);
+    });
+}
+
+// The counts of a run: events, messages and the other effects.
+void addCounts(Json &j, const Tally &t) {
+    const std::array<Tally::PerKind, kEventRows> perKind = t.events();
+    Json &events = j["events"] = Json::object();
+    for (const qvsim::EventKind &k : qvsim::randomEvents()) {
+        const Tally::PerKind &c = perKind[static_cast<std::size_t>(k.number)];
+        Json &e = events[k.name];
+        e["event"] = k.number;
+        e["random"] = c.random;
+        e["forced"] = c.forced;
+        e["dropped"] = c.dropped;
+    }
+    Json &messages = j["messages"] = Json::object();
+    for (const auto &[kind, m] : t.messages()) {
+        Json &count = messages[textKey(kind)];
+        count["count"] = m.count;
+        count["bytes"] = m.bytes;
+    }
+    j["chatLines"] = t.chatLines();
+    j["items"] = t.items();
+    j["commands"] = t.commands();
+    j["cvarSets"] = t.cvarSets();
+}
+
+Json summaryLine(const Tally &t) {
+    const qvsim::RunEnded &end = t.end();
+    Json j;
+    j["type"] = "summary";
+    j["maps"] = end.mapLengths.size();
+    Json &lengths = j["mapLengths"] = Json::array();
+    for (float length : end.mapLengths) lengths.push_back(number(length));
+    j["frames"] = end.frames;
+    addCounts(j, t);
+    Json &cvars = j["cvars"] = Json::object();
+    for (const auto &[name, value] : end.cvars) cvars[textKey(name)] = number(value);
+    j["framingErrors"] = end.framingErrors;
+    j["undecodable"] = end.undecodable;
+    j["strayCalls"] = end.strayCalls;
+    addReport(j, t);
+    return j;
 }
 
 }  // namespace
 
-std::string jsonString(const std::string &text) {
-    return '"' + escaped(text, Escapes{"\"\\\n\t\r", "\"\\ntr", "\\u", 4}) + '"';
-}
+JsonlOutput::JsonlOutput(std::ostream &out, JsonlSettings settings)
+    : out_(out), settings_(std::move(settings)), tally_(std::make_unique<Tally>()) {}
 
-void JsonlOutput::runStart(const RunInfo &info) {
-    if (quiet_) return;
-    const Options &o = *info.options;
-    out_ << "{\"type\":\"run\",\"version\":\"" << QV_VERSION << "\",\"plugin\":" << jsonString(info.plugin)
-         << ",\"seed\":" << o.seed << ",\"fps\":" << o.fps << ",\"maxClients\":" << o.maxClients
-         << ",\"clients\":" << intList(info.clients) << ",\"admins\":" << intList(o.admins)
-         << ",\"nonClients\":" << intList(o.nonClients) << ",\"tag\":" << jsonString(o.tag) << ",\"maps\":" << info.maps
-         << ",\"mapSeconds\":" << shortDecimal(info.mapSeconds)
-         << ",\"scenario\":" << (info.scenario.empty() ? std::string("null") : jsonString(info.scenario))
-         << ",\"options\":" << optionsObject(o) << ",\"cvarsSet\":" << cvarsObject(o) << "}\n";
-}
+JsonlOutput::~JsonlOutput() = default;
 
-void JsonlOutput::mapStart(const Stamp &s) {
-    if (quiet_) return;
-    writeInput(true);
-    out_ << head("map", s) << "}\n";
-}
+void JsonlOutput::write(const Line &line) { out_ << jsonLine(line.json) << '\n'; }
 
-void JsonlOutput::input(const Stamp &s, const Action &a) {
-    if (quiet_) return;
-    writeInput(true);
-    std::ostringstream line;
-    line << head("input", s) << ",\"action\":\"" << verbName(a.verb) << "\",\"line\":" << a.line;
-    switch (a.verb) {
-        case Verb::Say:
-        case Verb::SayTeam:
-        case Verb::Cmd:
-            line << ",\"slot\":" << a.slot << ",\"argv\":" << strList(a.argv);
-            break;
-        case Verb::Cvar:
-            line << ",\"name\":" << jsonString(a.name) << ",\"value\":" << valueText(a.value);
-            break;
-        case Verb::Access:
-            line << ",\"slot\":" << a.slot << ",\"on\":" << (a.on ? "true" : "false");
-            break;
-        case Verb::Connect:
-        case Verb::Disconnect:
-            line << ",\"slot\":" << a.slot;
-            break;
-        case Verb::Map:
-            break;
+void JsonlOutput::take(const qvsim::Stamp &s, const qvsim::Record &r) {
+    tally_->take(s, r);
+    if (std::holds_alternative<qvsim::RunEnded>(r)) {
+        write(Line{summaryLine(*tally_)});
+        out_.flush();
+        return;
     }
-    pendingInput_ = line.str();
+    if (!settings_.quiet) timeline(s, r);
 }
 
-void JsonlOutput::actionDone(const Stamp &, const Action &, bool changed) { writeInput(changed); }
+void JsonlOutput::timeline(const qvsim::Stamp &s, const qvsim::Record &r) {
+    if (const auto *set = std::get_if<qvsim::VariableChanged>(&r); set && !set->byModule)
+        return;  // an action's set is its input line
+    std::visit(Overloaded{[&](const qvsim::RunStarted &x) { write(Line{runLine(x, settings_)}); },
+                          [&](const qvsim::MapStarted &) {
+                              writeInput(true);
+                              write(Line{head("map", s)});
+                          },
+                          [&](const qvsim::ActionTaken &x) { input(s, *x.action); },
+                          [&](const qvsim::ActionDone &x) { writeInput(x.changed); },
+                          [&](const qvsim::EventStepped &x) {
+                              writeInput(true);
+                              write(Line{eventLine(s, x)});
+                          },
+                          [&](const auto &) {
+                              Json effect = effectLine(s, r);
+                              if (effect.is_null()) return;
+                              writeInput(true);
+                              write(Line{std::move(effect)});
+                          }},
+               r);
+}
+
+void JsonlOutput::input(const qvsim::Stamp &s, const qvsim::Action &a) {
+    writeInput(true);
+    pendingInput_ = std::make_unique<Line>(Line{inputLine(s, a)});
+}
 
 void JsonlOutput::writeInput(bool changed) {
-    if (pendingInput_.empty()) return;
-    out_ << pendingInput_ << ",\"noEffect\":" << (changed ? "false" : "true") << "}\n";
-    pendingInput_.clear();
-}
-
-void JsonlOutput::event(const Stamp &s, const EventNote &n) {
-    if (quiet_) return;
-    writeInput(true);
-    out_ << head("event", s) << ",\"phase\":\"" << phaseName(n.phase) << "\",\"event\":" << n.kind->number
-         << ",\"name\":" << jsonString(n.kind->name) << ",\"forced\":" << (n.forced ? "true" : "false")
-         << ",\"startTime\":" << timeText(n.startTime) << ",\"silent\":" << (n.silent ? "true" : "false") << "}\n";
-}
-
-void JsonlOutput::effect(const Stamp &s, const EffectNote &n) {
-    if (quiet_) return;
-    writeInput(true);
-    std::visit(Overloaded{[&](const MessageNote &m) { writeMessage(out_, s, m); },
-                          [&](const qvsim::ChatLine *c) {
-                              out_ << head("chat", s) << ",\"slot\":" << c->slot << ",\"where\":" << c->where
-                                   << ",\"text\":" << jsonString(c->text) << "}\n";
-                          },
-                          [&](const qvsim::ItemGiven *i) {
-                              out_ << head("item", s) << ",\"slot\":" << i->slot
-                                   << ",\"item\":" << jsonString(i->className) << "}\n";
-                          },
-                          [&](const qvsim::ConsoleCommand *c) {
-                              out_ << head("command", s) << ",\"line\":" << jsonString(c->line) << "}\n";
-                          },
-                          [&](const CvarNote &c) {
-                              out_ << head("cvar", s) << ",\"name\":" << jsonString(c.set->name)
-                                   << ",\"value\":" << valueText(c.set->value)
-                                   << ",\"previous\":" << valueText(c.previous) << "}\n";
-                          },
-                          [&](const qvsim::FramingError *f) {
-                              out_ << head("framing", s) << ",\"what\":" << jsonString(f->what) << "}\n";
-                          }},
-               n);
-}
-
-void JsonlOutput::finish(const RunEnd &end) {
-    std::string lengths = "[";
-    for (std::size_t i = 0; i < end.mapLengths.size(); ++i) lengths += (i ? "," : "") + shortDecimal(end.mapLengths[i]);
-    lengths += ']';
-    out_ << "{\"type\":\"summary\",\"maps\":" << end.mapLengths.size() << ",\"mapLengths\":" << lengths
-         << ",\"frames\":" << end.frames << ",\"events\":{";
-    bool first = true;
-    for (const EventKind &k : qvsim::randomEvents()) {
-        const Tally::PerKind &c = tally_.events()[static_cast<std::size_t>(k.number)];
-        out_ << (first ? "" : ",") << jsonString(k.name) << ":{\"event\":" << k.number << ",\"random\":" << c.random
-             << ",\"forced\":" << c.forced << ",\"dropped\":" << c.dropped << '}';
-        first = false;
-    }
-    out_ << "},\"messages\":{";
-    first = true;
-    for (const auto &[kind, m] : tally_.messages()) {
-        out_ << (first ? "" : ",") << jsonString(kind) << ":{\"count\":" << m.count << ",\"bytes\":" << m.bytes << '}';
-        first = false;
-    }
-    out_ << "},\"chatLines\":" << tally_.chatLines() << ",\"items\":" << tally_.items()
-         << ",\"commands\":" << tally_.commands() << ",\"cvarSets\":" << tally_.cvarSets() << ",\"cvars\":{";
-    first = true;
-    for (const auto &[name, value] : end.cvars) {
-        out_ << (first ? "" : ",") << jsonString(name) << ':' << shortDecimal(value);
-        first = false;
-    }
-    out_ << "},\"framingErrors\":" << end.framingErrors << ",\"strayCalls\":" << end.strayCalls << ','
-         << reportFields(tally_) << "}\n";
-    out_.flush();
+    if (!pendingInput_) return;
+    pendingInput_->json["noEffect"] = !changed;
+    write(*pendingInput_);
+    pendingInput_.reset();
 }
 
 }  // namespace qvcli

@@ -2,38 +2,44 @@
 #ifndef QVCLI_JSONL_OUTPUT_H
 #define QVCLI_JSONL_OUTPUT_H
 
+#include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
-#include "run/sink.h"
-#include "outputs/summary/summary.h"
+#include "outputs/jsonl/jsonl_settings.h"
+#include "qvsim/stream.h"
 
 namespace qvcli {
 
-class JsonlOutput : public Sink {
-public:
-    // `tally` must come before this sink so its counts are complete at finish.
-    JsonlOutput(std::ostream &out, const Tally &tally, bool quiet) : out_(out), tally_(tally), quiet_(quiet) {}
+class Tally;
 
-    void runStart(const RunInfo &info) override;
-    void mapStart(const Stamp &s) override;
-    void input(const Stamp &s, const Action &a) override;
-    void actionDone(const Stamp &s, const Action &a, bool changed) override;
-    void event(const Stamp &s, const EventNote &n) override;
-    void effect(const Stamp &s, const EffectNote &n) override;
-    void finish(const RunEnd &end) override;
+// Reads RunStarted, MapStarted, ActionTaken, ActionDone, EventStepped, the
+// module's effects (MessageSent, ChatPrinted, ItemHanded, ConsoleRun,
+// VariableChanged by the module, FramingFault) and RunEnded, and what its
+// own Tally reads for the summary line.
+class JsonlOutput : public qvsim::RecordSink {
+public:
+    JsonlOutput(std::ostream &out, JsonlSettings settings);
+    ~JsonlOutput() override;
+    JsonlOutput(const JsonlOutput &) = delete;
+    JsonlOutput &operator=(const JsonlOutput &) = delete;
+
+    void take(const qvsim::Stamp &s, const qvsim::Record &r) override;
 
 private:
-    std::ostream &out_;
-    const Tally &tally_;
-    bool quiet_;
+    struct Line;  // a line being built
+    void timeline(const qvsim::Stamp &s, const qvsim::Record &r);
+    void input(const qvsim::Stamp &s, const qvsim::Action &a);
     // An input line waits for the action's outcome, which ends it.
     void writeInput(bool changed);
-    std::string pendingInput_;
-};
+    void write(const Line &line);
 
-// A JSON string literal; bytes above 0x7f become \u0080..\u00ff.
-std::string jsonString(const std::string &text);
+    std::ostream &out_;
+    const JsonlSettings settings_;
+    std::unique_ptr<Tally> tally_;
+    std::unique_ptr<Line> pendingInput_;
+};
 
 }  // namespace qvcli
 

@@ -4,6 +4,7 @@
 #include "format/numbers.h"
 #include "format/overloaded.h"
 #include "format/quote.h"
+#include "qvsim/invariants.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -12,24 +13,24 @@
 
 namespace qvcli {
 
-void Tally::runStart(const RunInfo &info) {
-    info_ = info;
-    variables_.runStart(info);
+void Tally::take(const qvsim::Stamp &s, const qvsim::Record &r) {
+    variables_.take(s, r);
+    std::visit(
+        Overloaded{[&](const qvsim::RunStarted &x) { seed_ = x.config ? x.config->seed : 0; },
+                   [&](const qvsim::MapStarted &) {
+                       firstEvents_.push_back(-1);
+                       lastEnd_ = -1;
+                   },
+                   [&](const qvsim::EventStepped &x) { step(s, x); }, [&](const qvsim::MessageSent &x) { message(x); },
+                   [&](const qvsim::ConsoleRun &) { ++commands_; }, [&](const qvsim::RunEnded &x) { ended(x); },
+                   [](const auto &) {}},
+        r);
 }
 
-void Tally::mapStart(const Stamp &s) {
-    firstEvents_.push_back(-1);
-    lastEnd_ = -1;
-    variables_.mapStart(s);
-}
-
-void Tally::event(const Stamp &s, const EventNote &n) {
-    variables_.event(s, n);
-    PerKind &k = events_[static_cast<std::size_t>(n.kind->number)];
-    if (n.phase == Phase::Dropped) ++k.dropped;
-    if (n.phase == Phase::End) lastEnd_ = s.time;
-    if (n.phase != Phase::Start) return;
-    ++(n.forced ? k.forced : k.random);
+void Tally::step(const qvsim::Stamp &s, const qvsim::EventStepped &e) {
+    if (e.phase == qvsim::Phase::End) lastEnd_ = s.time;
+    if (e.phase != qvsim::Phase::Start) return;
+    if (e.forced) ++forced_[static_cast<std::size_t>(e.kind->number)];
     if (!firstEvents_.empty() && firstEvents_.back() < 0) firstEvents_.back() = s.time;
     if (lastEnd_ < 0) return;
     const double pause = s.time - lastEnd_;
@@ -40,9 +41,32 @@ void Tally::event(const Stamp &s, const EventNote &n) {
     ++pauses_.count;
 }
 
-void Tally::finish(const RunEnd &end) {
-    end_ = end;
-    variables_.finish(end);
+void Tally::message(const qvsim::MessageSent &m) {
+    MessageCount &c = messages_[m.decoded->kind];
+    ++c.count;
+    c.bytes += static_cast<long long>(m.message->payload.size());
+}
+
+void Tally::ended(const qvsim::RunEnded &e) {
+    end_ = e;
+    end_.stats = nullptr;  // points into the run, which is over
+    if (e.stats == nullptr) return;
+    checked_.chatLines = e.stats->chatLines;
+    checked_.items = e.stats->items;
+    checked_.cvarSets = e.stats->cvarSets;
+    checked_.started = e.stats->started;
+    checked_.dropped = e.stats->dropped;
+}
+
+std::array<Tally::PerKind, kEventRows> Tally::events() const {
+    std::array<PerKind, kEventRows> out{};
+    for (std::size_t n = 0; n < out.size(); ++n) {
+        // A forced start the checker did not count is not made up.
+        out[n].forced = std::min(forced_[n], checked_.started[n]);
+        out[n].random = checked_.started[n] - out[n].forced;
+        out[n].dropped = checked_.dropped[n];
+    }
+    return out;
 }
 
 double Tally::played() const {
@@ -53,22 +77,9 @@ double Tally::played() const {
 
 double Tally::eventsPerHour() const {
     const double seconds = played();
-    long long started = 0;
-    for (const PerKind &k : events_) started += k.random + k.forced;
-    return seconds > 0 ? started * 3600.0 / seconds : 0;
-}
-
-void Tally::effect(const Stamp &s, const EffectNote &n) {
-    variables_.effect(s, n);
-    std::visit(Overloaded{[&](const MessageNote &m) {
-                              MessageCount &c = messages_[m.decoded->kind];
-                              ++c.count;
-                              c.bytes += static_cast<long long>(m.message->payload.size());
-                          },
-                          [&](const qvsim::ChatLine *) { ++chat_; }, [&](const qvsim::ItemGiven *) { ++items_; },
-                          [&](const qvsim::ConsoleCommand *) { ++commands_; }, [&](const CvarNote &) { ++cvarSets_; },
-                          [](const qvsim::FramingError *) {}},
-               n);
+    std::uint64_t started = 0;
+    for (std::uint64_t n : checked_.started) started += n;
+    return seconds > 0 ? static_cast<double>(started) * 3600.0 / seconds : 0;
 }
 
 namespace {
@@ -81,7 +92,6 @@ namespace {
 #endif
 std::string format(const char *fmt, ...) __attribute__((format(QV_PRINTF_FORMAT, 1, 2)));
 
-// However long the names in it: the line is sized to fit.
 std::string format(const char *fmt, ...) {
     va_list args, again;
     va_start(args, fmt);
@@ -135,42 +145,53 @@ std::string perMapText(const Tally &t) {
     return out + notes;
 }
 
-}  // namespace
-
-std::string summaryText(const Tally &t) {
-    std::string out = "Summary\n";
-    const RunEnd &end = t.end();
-    out += format("  maps played: %zu (%s of server time), frames: %lld, seed %u\n", end.mapLengths.size(),
-                  minutesSeconds(t.played()).c_str(), end.frames, t.info().options ? t.info().options->seed : 0u);
-
-    out += "  events started           random  forced  dropped by a map change\n";
-    int random = 0, forced = 0, dropped = 0;
-    for (const EventKind &k : qvsim::randomEvents()) {
-        const Tally::PerKind &c = t.events()[static_cast<std::size_t>(k.number)];
-        out += format("    %d %-20s %7d %7d %7d\n", k.number, k.name, c.random, c.forced, c.dropped);
+// Each kind's starts, random and forced, and drops, with their sums.
+std::string eventsText(const Tally &t) {
+    std::string out = "  events started           random  forced  dropped by a map change\n";
+    unsigned long long random = 0, forced = 0, dropped = 0;
+    const std::array<Tally::PerKind, kEventRows> events = t.events();
+    for (const qvsim::EventKind &k : qvsim::randomEvents()) {
+        const Tally::PerKind &c = events[static_cast<std::size_t>(k.number)];
+        out += format("    %d %-20s %7llu %7llu %7llu\n", k.number, k.name, static_cast<unsigned long long>(c.random),
+                      static_cast<unsigned long long>(c.forced), static_cast<unsigned long long>(c.dropped));
         random += c.random;
         forced += c.forced;
         dropped += c.dropped;
     }
-    out += format("      %-20s %7d %7d %7d\n", "all", random, forced, dropped);
-    out += pacingText(t);
-    out += perMapText(t);
+    return out + format("      %-20s %7llu %7llu %7llu\n", "all", random, forced, dropped);
+}
 
-    out += "  messages                  count   bytes\n";
+// Each kind of message: how many, and their payload bytes.
+std::string messagesText(const Tally &t) {
+    std::string out = "  messages                  count   bytes\n";
     long long count = 0, bytes = 0;
     for (const auto &[kind, m] : t.messages()) {
         out += format("    %-22s %7lld %7lld\n", shown(kind).c_str(), m.count, m.bytes);
         count += m.count;
         bytes += m.bytes;
     }
-    out += format("    %-22s %7lld %7lld\n", "all", count, bytes);
-    out += format("  chat lines: %lld, items given: %lld, console commands: %lld, server variable sets: %lld\n",
-                  t.chatLines(), t.items(), t.commands(), t.cvarSets());
+    return out + format("    %-22s %7lld %7lld\n", "all", count, bytes);
+}
+
+}  // namespace
+
+std::string summaryText(const Tally &t) {
+    const qvsim::RunEnded &end = t.end();
+    std::string out = "Summary\n";
+    out += format("  maps played: %zu (%s of server time), frames: %lld, seed %u\n", end.mapLengths.size(),
+                  minutesSeconds(t.played()).c_str(), end.frames, t.seed());
+    out += eventsText(t);
+    out += pacingText(t);
+    out += perMapText(t);
+    out += messagesText(t);
+    out += format("  chat lines: %llu, items given: %llu, console commands: %lld, server variable sets: %llu\n",
+                  static_cast<unsigned long long>(t.chatLines()), static_cast<unsigned long long>(t.items()),
+                  t.commands(), static_cast<unsigned long long>(t.cvarSets()));
     out += "  server variables at the end:";
     for (const auto &[name, value] : end.cvars) out += format(" %s=%s", shown(name).c_str(), valueText(value).c_str());
     out += "\n";
     if (end.strayCalls != 0) out += format("  calls to host slots this host does not provide: %zu\n", end.strayCalls);
-    out += format("  framing errors: %zu\n", end.framingErrors);
+    out += format("  framing errors: %zu, messages that do not decode: %zu\n", end.framingErrors, end.undecodable);
     return out;
 }
 

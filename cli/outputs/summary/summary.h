@@ -1,27 +1,39 @@
-// summary.h: the counts of a run, gathered as a sink, and their readable rendering.
+// summary.h: the counts of a run, gathered from its records, and their readable rendering.
 #ifndef QVCLI_SUMMARY_H
 #define QVCLI_SUMMARY_H
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
-#include "run/sink.h"
 #include "outputs/summary/variables.h"
+#include "qvsim/event_kinds.h"
+#include "qvsim/stream.h"
 
 namespace qvcli {
+
+// Rows a table by event number takes: the event table's, row 0 for none.
+constexpr std::size_t kEventRows = std::tuple_size_v<std::remove_const_t<decltype(qvsim::eventKinds)>>;
 
 struct MessageCount {
     long long count = 0;
     long long bytes = 0;  // payload bytes
 };
 
-class Tally : public Sink {
+// Reads RunStarted (the seed), MapStarted, EventStepped, MessageSent,
+// ConsoleRun, MapEnded and RunEnded (the checker's counts among them), and
+// what its VariableHistory reads.  Complete once RunEnded has come.
+class Tally : public qvsim::RecordSink {
 public:
     struct PerKind {
-        int random = 0;
-        int forced = 0;
-        int dropped = 0;  // by a map change
+        std::uint64_t random = 0;
+        std::uint64_t forced = 0;
+        std::uint64_t dropped = 0;  // by a map change
     };
 
     // Pauses from an event's end to the next start on the same map.
@@ -30,23 +42,18 @@ public:
         double total = 0, shortest = 0, longest = 0;
     };
 
-    void runStart(const RunInfo &info) override;
-    void mapStart(const Stamp &s) override;
-    void input(const Stamp &s, const Action &a) override { variables_.input(s, a); }
-    void event(const Stamp &s, const EventNote &n) override;
-    void effect(const Stamp &s, const EffectNote &n) override;
-    void finish(const RunEnd &end) override;
+    void take(const qvsim::Stamp &s, const qvsim::Record &r) override;
 
-    const RunInfo &info() const { return info_; }
-    const RunEnd &end() const { return end_; }
-    // Indexed by event number 1..6; [0] unused.
-    const std::vector<PerKind> &events() const { return events_; }
+    std::uint32_t seed() const { return seed_; }
+    const qvsim::RunEnded &end() const { return end_; }
+    // Indexed by event number 1..6; [0] unused.  Starts and drops as the checker counted them.
+    std::array<PerKind, kEventRows> events() const;
     // Keyed by decoded kind, e.g. "TE_TEXTMESSAGE", "ScreenFade".
     const std::map<std::string, MessageCount> &messages() const { return messages_; }
-    long long chatLines() const { return chat_; }
-    long long items() const { return items_; }
+    std::uint64_t chatLines() const { return checked_.chatLines; }
+    std::uint64_t items() const { return checked_.items; }
     long long commands() const { return commands_; }
-    long long cvarSets() const { return cvarSets_; }
+    std::uint64_t cvarSets() const { return checked_.cvarSets; }
     // Server time at which each map's first event started; negative for none.
     const std::vector<float> &firstEvents() const { return firstEvents_; }
     const Pauses &pauses() const { return pauses_; }
@@ -57,11 +64,21 @@ public:
     const VariableHistory &variables() const { return variables_; }
 
 private:
-    RunInfo info_;
-    RunEnd end_;
-    std::vector<PerKind> events_ = std::vector<PerKind>(7);
+    void step(const qvsim::Stamp &s, const qvsim::EventStepped &e);
+    void message(const qvsim::MessageSent &m);
+    void ended(const qvsim::RunEnded &e);
+
+    std::uint32_t seed_ = 0;
+    qvsim::RunEnded end_;
+    // What the checker counted, kept from RunEnded.
+    struct Checked {
+        std::uint64_t chatLines = 0, items = 0, cvarSets = 0;
+        std::array<std::uint64_t, kEventRows> started{}, dropped{};  // by event number
+    } checked_;
+    std::array<std::uint64_t, kEventRows>
+        forced_{};  // forced starts by event number: the checker counts only their sum
     std::map<std::string, MessageCount> messages_;
-    long long chat_ = 0, items_ = 0, commands_ = 0, cvarSets_ = 0;
+    long long commands_ = 0;
     std::vector<float> firstEvents_;
     Pauses pauses_;
     float lastEnd_ = -1;  // of the last event on this map, negative for none

@@ -1,15 +1,16 @@
-// variables.cpp: follows the server variables the events change through inputs, effects and map changes.
+// variables.cpp: follows the server variables the events change through variable sets and map changes.
 #include "outputs/summary/variables.h"
 
-#include <algorithm>
 #include <variant>
+
+#include "format/overloaded.h"
 
 namespace qvcli {
 
 namespace {
 
 // The variables an event changes: the one it saves and restores, and the one its hold sets.
-std::vector<const char *> variablesOf(const EventKind &k) {
+std::vector<const char *> variablesOf(const qvsim::EventKind &k) {
     std::vector<const char *> names;
     for (const char *name : {k.cvar, k.heldVariable})
         if (name && (names.empty() || std::string(names.front()) != name)) names.push_back(name);
@@ -17,6 +18,15 @@ std::vector<const char *> variablesOf(const EventKind &k) {
 }
 
 }  // namespace
+
+void VariableHistory::take(const qvsim::Stamp &s, const qvsim::Record &r) {
+    std::visit(
+        Overloaded{[&](const qvsim::RunStarted &x) { runStart(x); }, [&](const qvsim::MapStarted &) { mapStart(s); },
+                   [&](const qvsim::VariableChanged &x) { changed(s, x); },
+                   [&](const qvsim::EventStepped &x) { dropped(s, x); }, [&](const qvsim::MapEnded &x) { mapEnd(x); },
+                   [](const auto &) {}},
+        r);
+}
 
 VariableHistory::Variable *VariableHistory::find(const std::string &name) {
     for (Variable &v : variables_)
@@ -36,17 +46,17 @@ VariableHistory::Variable &VariableHistory::add(const std::string &name, float v
     return variables_.back();
 }
 
-void VariableHistory::runStart(const RunInfo &info) {
-    for (const EventKind &k : qvsim::randomEvents()) {
+void VariableHistory::runStart(const qvsim::RunStarted &r) {
+    for (const qvsim::EventKind &k : qvsim::randomEvents()) {
         for (const char *name : variablesOf(k)) {
             if (find(name)) continue;
-            const auto it = info.cvars.find(name);
-            add(name, it == info.cvars.end() ? 0.0f : it->second);
+            const auto it = r.cvars.find(name);
+            add(name, it == r.cvars.end() ? 0.0f : it->second);
         }
     }
 }
 
-void VariableHistory::mapStart(const Stamp &s) {
+void VariableHistory::mapStart(const qvsim::Stamp &s) {
     for (Variable &v : variables_) {
         OnMap m;
         m.start = v.value;
@@ -61,7 +71,7 @@ void VariableHistory::mapStart(const Stamp &s) {
     left_.clear();
 }
 
-void VariableHistory::set(Variable &v, const Stamp &s, float value) {
+void VariableHistory::set(Variable &v, const qvsim::Stamp &s, float value) {
     if (value == v.value) return;
     v.value = value;
     if (keepChanges_) v.changes.push_back({s.map, s.time, value});
@@ -76,35 +86,31 @@ void VariableHistory::set(Variable &v, const Stamp &s, float value) {
     }
 }
 
-void VariableHistory::input(const Stamp &s, const Action &a) {
-    if (a.verb != Verb::Cvar) return;
-    if (Variable *v = find(a.name)) set(*v, s, a.value);
+// Any variable the module sets is followed; of those an action sets, only
+// the ones followed already.
+void VariableHistory::changed(const qvsim::Stamp &s, const qvsim::VariableChanged &c) {
+    Variable *v = find(c.name);
+    if (v == nullptr && !c.byModule) return;
+    if (v == nullptr) v = &add(c.name, c.previous);
+    set(*v, s, c.value);
 }
 
-void VariableHistory::effect(const Stamp &s, const EffectNote &n) {
-    const CvarNote *c = std::get_if<CvarNote>(&n);
-    if (c == nullptr) return;
-    Variable *v = find(c->set->name);
-    if (v == nullptr) v = &add(c->set->name, c->previous);
-    set(*v, s, c->set->value);
-}
-
-void VariableHistory::event(const Stamp &s, const EventNote &n) {
-    if (n.phase != Phase::Dropped) return;
-    for (const char *name : variablesOf(*n.kind)) {
+void VariableHistory::dropped(const qvsim::Stamp &s, const qvsim::EventStepped &e) {
+    if (e.phase != qvsim::Phase::Dropped) return;
+    for (const char *name : variablesOf(*e.kind)) {
         Variable *v = find(name);
-        if (v && !v->maps.empty() && v->value != v->maps.back().start) left_.push_back({name, v->value, n.kind, s.map});
+        if (v && !v->maps.empty() && v->value != v->maps.back().start) left_.push_back({name, v->value, e.kind, s.map});
     }
 }
 
-void VariableHistory::finish(const RunEnd &end) {
+void VariableHistory::mapEnd(const qvsim::MapEnded &e) {
     for (Variable &v : variables_) {
-        for (std::size_t i = 0; i < v.maps.size() && i < end.mapLengths.size(); ++i) {
-            OnMap &m = v.maps[i];
-            if (m.awaySince >= 0) m.away += end.mapLengths[i] - m.awaySince;
-            m.awaySince = -1;
-        }
+        if (maps_ >= v.maps.size()) continue;
+        OnMap &m = v.maps[maps_];
+        if (m.awaySince >= 0) m.away += e.lastFrame - m.awaySince;
+        m.awaySince = -1;
     }
+    ++maps_;
 }
 
 }  // namespace qvcli

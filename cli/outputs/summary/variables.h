@@ -6,18 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "run/sink.h"
+#include "qvsim/event_kinds.h"
+#include "qvsim/stream.h"
 
 namespace qvcli {
 
-class VariableHistory : public Sink {
+// Reads RunStarted (the values at the start), MapStarted, VariableChanged
+// (by the module or by an action), EventStepped (a dropped event) and
+// MapEnded.
+class VariableHistory : public qvsim::RecordSink {
 public:
     // One variable on one map.
     struct OnMap {
         float start = 0;  // its value as the map started
         // The map started with a value that an event dropped on an earlier
         // map left behind, never to be put back.
-        const EventKind *leftBy = nullptr;
+        const qvsim::EventKind *leftBy = nullptr;
         int leftOnMap = 0;
         double away = 0;        // seconds spent away from `start`
         double awaySince = -1;  // while away: since when
@@ -37,28 +41,29 @@ public:
     // summary needs only the figures per map.
     explicit VariableHistory(bool keepChanges = false) : keepChanges_(keepChanges) {}
 
-    void runStart(const RunInfo &info) override;
-    void mapStart(const Stamp &s) override;
-    void input(const Stamp &s, const Action &a) override;
-    void event(const Stamp &s, const EventNote &n) override;
-    void effect(const Stamp &s, const EffectNote &n) override;
-    void finish(const RunEnd &end) override;
+    void take(const qvsim::Stamp &s, const qvsim::Record &r) override;
 
     // Those the events change, then any other the module set, by first sight.
     const std::vector<Variable> &variables() const { return variables_; }
 
 private:
+    void runStart(const qvsim::RunStarted &r);
+    void mapStart(const qvsim::Stamp &s);
+    void changed(const qvsim::Stamp &s, const qvsim::VariableChanged &c);
+    void dropped(const qvsim::Stamp &s, const qvsim::EventStepped &e);
+    void mapEnd(const qvsim::MapEnded &e);
     Variable *find(const std::string &name);
     Variable &add(const std::string &name, float value);
-    void set(Variable &v, const Stamp &s, float value);
+    void set(Variable &v, const qvsim::Stamp &s, float value);
 
     bool keepChanges_;
     std::vector<Variable> variables_;
+    std::size_t maps_ = 0;  // maps ended
     // An event dropped by the map change left these values behind.
     struct Left {
         std::string variable;
         float value;
-        const EventKind *by;
+        const qvsim::EventKind *by;
         int map;
     };
     std::vector<Left> left_;

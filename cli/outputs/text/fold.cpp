@@ -11,12 +11,15 @@
 #include "format/quote.h"
 #include "qvsim/event_kinds.h"
 #include "qvsim/weapon_line.h"
+#include "qvsim/wire.h"
 
 namespace qvcli {
 
 namespace {
 
-bool sameStamp(const Stamp &a, const Stamp &b) { return a.map == b.map && a.time == b.time && a.call == b.call; }
+bool sameStamp(const qvsim::Stamp &a, const qvsim::Stamp &b) {
+    return a.map == b.map && a.time == b.time && a.call == b.call;
+}
 
 bool sameLayout(const std::vector<qvsim::Field> &a, const std::vector<qvsim::Field> &b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -70,12 +73,12 @@ EffectFolder::EffectFolder(const std::string &tag) {
     }
 }
 
-bool EffectFolder::folds(const EffectNote &n) {
+bool EffectFolder::folds(const qvsim::Record &r) {
     return std::visit(
-        Overloaded{[](const MessageNote &m) { return m.decoded->error.empty() && m.message->errors.empty(); },
-                   [](const qvsim::ChatLine *) { return true; }, [](const qvsim::ItemGiven *) { return true; },
+        Overloaded{[](const qvsim::MessageSent &m) { return m.decoded->error.empty() && m.message->errors.empty(); },
+                   [](const qvsim::ChatPrinted &) { return true; }, [](const qvsim::ItemHanded &) { return true; },
                    [](const auto &) { return false; }},
-        n);
+        r);
 }
 
 const EffectFolder::Weapon *EffectFolder::weaponByLine(const std::string &line) const {
@@ -85,34 +88,35 @@ const EffectFolder::Weapon *EffectFolder::weaponByLine(const std::string &line) 
 }
 
 // None for an effect that never folds, so that it joins nothing.
-EffectFolder::Group EffectFolder::groupOf(const EffectNote &n) const {
+EffectFolder::Group EffectFolder::groupOf(const qvsim::Record &r) const {
     return std::visit(
-        Overloaded{[](const MessageNote &) { return Group::Message; },
-                   [&](const qvsim::ChatLine *c) { return weaponByLine(c->text) ? Group::Weapon : Group::Chat; },
-                   [](const qvsim::ItemGiven *) { return Group::Weapon; }, [](const auto &) { return Group::None; }},
-        n);
+        Overloaded{
+            [](const qvsim::MessageSent &) { return Group::Message; },
+            [&](const qvsim::ChatPrinted &c) { return weaponByLine(c.line->text) ? Group::Weapon : Group::Chat; },
+            [](const qvsim::ItemHanded &) { return Group::Weapon; }, [](const auto &) { return Group::None; }},
+        r);
 }
 
-bool EffectFolder::joins(const Stamp &s, const EffectNote &n) const {
-    if (group_ == Group::None || !sameStamp(s, stamp_) || groupOf(n) != group_) return false;
+bool EffectFolder::joins(const qvsim::Stamp &s, const qvsim::Record &r) const {
+    if (group_ == Group::None || !sameStamp(s, stamp_) || groupOf(r) != group_) return false;
     if (group_ != Group::Message) return true;
-    const MessageNote &m = std::get<MessageNote>(n);
+    const qvsim::MessageSent &m = std::get<qvsim::MessageSent>(r);
     return m.message->dest == dest_ && m.decoded->kind == kind_ && sameLayout(m.decoded->fields, fields_);
 }
 
-void EffectFolder::add(const Stamp &s, const EffectNote &n) {
+void EffectFolder::add(const qvsim::Stamp &s, const qvsim::Record &r) {
     const bool first = group_ == Group::None;
     if (first) {
-        group_ = groupOf(n);
+        group_ = groupOf(r);
         stamp_ = s;
     }
-    std::visit(Overloaded{[&](const MessageNote &m) { addMessage(m, first); },
-                          [&](const qvsim::ChatLine *c) { addChat(*c, first); },
-                          [&](const qvsim::ItemGiven *i) { addItem(*i); }, [](const auto &) {}},
-               n);
+    std::visit(Overloaded{[&](const qvsim::MessageSent &m) { addMessage(m, first); },
+                          [&](const qvsim::ChatPrinted &c) { addChat(*c.line, first); },
+                          [&](const qvsim::ItemHanded &i) { addItem(*i.item); }, [](const auto &) {}},
+               r);
 }
 
-void EffectFolder::addMessage(const MessageNote &m, bool first) {
+void EffectFolder::addMessage(const qvsim::MessageSent &m, bool first) {
     if (first) {
         dest_ = m.message->dest;
         kind_ = m.decoded->kind;

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "run/sink.h"
+#include "qvsim/decode.h"
+#include "qvsim/records.h"
+#include "qvsim/stream.h"
 
 namespace qvcli {
 
@@ -22,12 +24,12 @@ public:
 
     // Whether the effect folds at all: messages that decoded soundly, chat
     // lines and items.  Console lines, variables and faults do not.
-    static bool folds(const EffectNote &n);
+    static bool folds(const qvsim::Record &r);
     // Whether it joins the lines gathered so far (same call, same kind of line).
-    bool joins(const Stamp &s, const EffectNote &n) const;
-    void add(const Stamp &s, const EffectNote &n);
+    bool joins(const qvsim::Stamp &s, const qvsim::Record &r) const;
+    void add(const qvsim::Stamp &s, const qvsim::Record &r);
     bool empty() const { return group_ == Group::None; }
-    const Stamp &stamp() const { return stamp_; }
+    const qvsim::Stamp &stamp() const { return stamp_; }
     // The gathered effects as one line; the folder starts afresh.
     std::string take();
 
@@ -39,9 +41,9 @@ private:
         std::string name;  // as an admin calls it: "AC", "knife"
     };
 
-    Group groupOf(const EffectNote &n) const;
+    Group groupOf(const qvsim::Record &r) const;
     // `first`: the effect opens the line, and sets what the others are read against.
-    void addMessage(const MessageNote &m, bool first);
+    void addMessage(const qvsim::MessageSent &m, bool first);
     void addChat(const qvsim::ChatLine &c, bool first);
     void addItem(const qvsim::ItemGiven &i);
     const Weapon *weaponByLine(const std::string &line) const;
@@ -56,7 +58,7 @@ private:
 
     std::vector<Weapon> weapons_;
     Group group_ = Group::None;
-    Stamp stamp_;
+    qvsim::Stamp stamp_;
     std::vector<int> slots_;
     // Messages: the first one's layout, and which fields differ between them.
     int dest_ = 0;

@@ -9,29 +9,32 @@
 #include "format/numbers.h"
 #include "format/overloaded.h"
 #include "format/quote.h"
-#include "qvsim/sim_host.h"
+#include "outputs/summary/summary.h"
+#include "outputs/text/fold.h"
 
 namespace qvcli {
 
 namespace {
 
-std::string cvarText(const CvarNote &c) {
-    return "  cvar " + shown(c.set->name) + " = " + valueText(c.set->value) + " (was " + valueText(c.previous) + ")";
+std::string cvarText(const qvsim::VariableChanged &c) {
+    return "  cvar " + shown(c.name) + " = " + valueText(c.value) + " (was " + valueText(c.previous) + ")";
 }
 
-// An effect on a line of its own.
-std::string effectText(const EffectNote &n) {
-    return std::visit(Overloaded{[](const MessageNote &m) { return "  " + describeMessage(*m.message, *m.decoded); },
-                                 [](const qvsim::ChatLine *c) {
-                                     return "  chat to slot " + std::to_string(c->slot) + ": " + qvsim::quoted(c->text);
-                                 },
-                                 [](const qvsim::ItemGiven *i) {
-                                     return "  item to slot " + std::to_string(i->slot) + ": " + shown(i->className);
-                                 },
-                                 [](const qvsim::ConsoleCommand *c) { return "  console: " + qvsim::quoted(c->line); },
-                                 [](const CvarNote &c) { return cvarText(c); },
-                                 [](const qvsim::FramingError *f) { return "  FRAMING ERROR: " + f->what; }},
-                      n);
+// An effect on a line of its own; "" for a record that is no effect of the module.
+std::string effectText(const qvsim::Record &r) {
+    return std::visit(
+        Overloaded{[](const qvsim::MessageSent &m) { return "  " + describeMessage(*m.message, *m.decoded); },
+                   [](const qvsim::ChatPrinted &c) {
+                       return "  chat to slot " + std::to_string(c.line->slot) + ": " + qvsim::quoted(c.line->text);
+                   },
+                   [](const qvsim::ItemHanded &i) {
+                       return "  item to slot " + std::to_string(i.item->slot) + ": " + shown(i.item->className);
+                   },
+                   [](const qvsim::ConsoleRun &c) { return "  console: " + qvsim::quoted(c.command->line); },
+                   [](const qvsim::VariableChanged &c) { return c.byModule ? cvarText(c) : std::string(); },
+                   [](const qvsim::FramingFault &f) { return "  FRAMING ERROR: " + f.error->what; },
+                   [](const auto &) { return std::string(); }},
+        r);
 }
 
 std::string argvText(const std::vector<std::string> &argv) {
@@ -40,15 +43,79 @@ std::string argvText(const std::vector<std::string> &argv) {
     return out;
 }
 
+// An action as its line reads: "> slot 1 sends ...".
+std::string inputText(const qvsim::Action &a) {
+    const std::string slot = "slot " + std::to_string(a.slot);
+    switch (a.verb) {
+        case qvsim::Verb::Say:
+        case qvsim::Verb::SayTeam:
+        case qvsim::Verb::Cmd:
+            return "> " + slot + " sends " + argvText(a.argv);
+        case qvsim::Verb::Map:
+            return "> map change";
+        case qvsim::Verb::Cvar:
+            return "> server sets " + shown(a.name) + " to " + valueText(a.value);
+        case qvsim::Verb::Connect:
+            return "> " + slot + " connects";
+        case qvsim::Verb::Disconnect:
+            return "> " + slot + " disconnects";
+        case qvsim::Verb::Access:
+            return "> " + slot + (a.on ? " gets access" : " loses access");
+    }
+    return "> ";
+}
+
+// An event's step other than a hold: "START Low gravity", "END   ... after 20 s".
+std::string stepText(const qvsim::Stamp &s, const qvsim::EventStepped &e) {
+    const std::string name = e.kind->name;
+    switch (e.phase) {
+        case qvsim::Phase::Start:
+            return "START " + name + (e.forced ? " (forced by a client command)" : "");
+        case qvsim::Phase::End:
+            return "END   " + name + " after " + roundedText(s.time - e.startTime, 4) + " s" +
+                   (e.silent ? " (no announcement)" : "");
+        case qvsim::Phase::Dropped:
+            return "DROP  " + name + ": the map changed while it ran; its end action never runs";
+        case qvsim::Phase::Unfinished:
+            return "OPEN  " + name + " still runs as the run ends";
+        case qvsim::Phase::Hold:
+            break;
+    }
+    return "HOLD  " + name;
+}
+
 }  // namespace
 
-void TextOutput::line(const Stamp &s, const std::string &text) {
+TextOutput::TextOutput(std::ostream &out, TextSettings settings)
+    : out_(out), settings_(std::move(settings)), tally_(std::make_unique<Tally>()) {}
+
+TextOutput::~TextOutput() = default;
+
+void TextOutput::take(const qvsim::Stamp &s, const qvsim::Record &r) {
+    tally_->take(s, r);
+    if (settings_.quiet) {
+        if (std::holds_alternative<qvsim::RunEnded>(r)) finish();
+        return;
+    }
+    std::visit(
+        Overloaded{[&](const qvsim::RunStarted &x) { runStart(x); }, [&](const qvsim::MapStarted &) { mapStart(s); },
+                   [&](const qvsim::ActionTaken &x) { input(s, *x.action); },
+                   [&](const qvsim::ActionDone &x) { actionDone(x.changed); },
+                   [&](const qvsim::EventStepped &x) { event(s, x); }, [&](const qvsim::RunEnded &) { finish(); },
+                   [&](const qvsim::MessageSent &) { effect(s, r); }, [&](const qvsim::ChatPrinted &) { effect(s, r); },
+                   [&](const qvsim::ItemHanded &) { effect(s, r); }, [&](const qvsim::ConsoleRun &) { effect(s, r); },
+                   [&](const qvsim::VariableChanged &) { effect(s, r); },
+                   [&](const qvsim::FramingFault &) { effect(s, r); }, [](const auto &) {}},
+        r);
+}
+
+void TextOutput::line(const qvsim::Stamp &s, const std::string &text) {
     out_ << std::setw(3) << s.map << ' ' << std::setw(9) << twoDecimals(s.time) << "  " << text << '\n';
 }
 
 void TextOutput::flushPending() {
     if (pendingInput_) {
-        const int at = pendingInput_->action.line;
+        const int at = pendingInput_->line;
         line(pendingInput_->stamp, pendingInput_->what + (at > 0 ? "  [line " + std::to_string(at) + "]" : ""));
         pendingInput_.reset();
     }
@@ -57,7 +124,7 @@ void TextOutput::flushPending() {
 
 void TextOutput::flushFolded() {
     if (pendingHold_) {
-        line(pendingHold_->first, std::string("HOLD  ") + pendingHold_->second.kind->name);
+        line(pendingHold_->first, stepText(pendingHold_->first, pendingHold_->second));
         pendingHold_.reset();
     }
     if (folded_ > 0) {
@@ -69,94 +136,50 @@ void TextOutput::flushFolded() {
     streak_ = false;
 }
 
-void TextOutput::runStart(const RunInfo &info) {
-    if (quiet_) return;
-    folder_ = std::make_unique<EffectFolder>(info.options->tag);
-    const Options &o = *info.options;
-    out_ << "quorvex-sim " << QV_VERSION << ": module " << shown(info.plugin) << '\n';
-    out_ << "  " << o.maxClients << " slots: clients " << slotRanges(info.clients) << ", admins "
-         << slotRanges(o.admins) << ", non-clients " << slotRanges(o.nonClients) << "; seed " << o.seed << ", " << o.fps
-         << " fps, " << info.maps << (info.maps == 1 ? " map of " : " maps of ") << shortDecimal(o.mapMinutes)
-         << " min; tag " << qvsim::quoted(o.tag) << "; "
-         << (info.scenario.empty() ? std::string("default scenario") : "scenario " + shown(info.scenario)) << '\n';
+void TextOutput::runStart(const qvsim::RunStarted &r) {
+    const qvsim::ServerConfig &c = *r.config;
+    folder_ = std::make_unique<EffectFolder>(c.tag);
+    out_ << "quorvex-sim " << QV_VERSION << ": module " << shown(r.plugin) << '\n';
+    out_ << "  " << c.maxClients << " slots: clients " << slotRanges(c.population.clients) << ", admins "
+         << slotRanges(c.population.admins) << ", non-clients " << slotRanges(c.population.nonClients) << "; seed "
+         << c.seed << ", " << c.fps << " fps, " << c.maps << (c.maps == 1 ? " map of " : " maps of ")
+         << shortDecimal(c.mapSeconds / 60) << " min; tag " << qvsim::quoted(c.tag) << "; "
+         << (settings_.scenario.empty() ? std::string("default scenario") : "scenario " + shown(settings_.scenario))
+         << '\n';
     out_ << "map      time  what\n";
 }
 
-void TextOutput::mapStart(const Stamp &s) {
-    if (quiet_) return;
+void TextOutput::mapStart(const qvsim::Stamp &s) {
     flushAll();
     line(s, "MAP " + std::to_string(s.map) + " starts (plgMapInit)");
 }
 
-void TextOutput::input(const Stamp &s, const Action &a) {
-    if (quiet_) return;
+void TextOutput::input(const qvsim::Stamp &s, const qvsim::Action &a) {
     flushAll();
-    std::string what = "> ";
-    switch (a.verb) {
-        case Verb::Say:
-        case Verb::SayTeam:
-        case Verb::Cmd:
-            what += "slot " + std::to_string(a.slot) + " sends " + argvText(a.argv);
-            break;
-        case Verb::Map:
-            what += "map change";
-            break;
-        case Verb::Cvar:
-            what += "server sets " + shown(a.name) + " to " + valueText(a.value);
-            break;
-        case Verb::Connect:
-            what += "slot " + std::to_string(a.slot) + " connects";
-            break;
-        case Verb::Disconnect:
-            what += "slot " + std::to_string(a.slot) + " disconnects";
-            break;
-        case Verb::Access:
-            what += "slot " + std::to_string(a.slot) + (a.on ? " gets access" : " loses access");
-            break;
-    }
-    pendingInput_ = PendingInput{s, a, what};
+    pendingInput_ = PendingInput{s, a.line, inputText(a)};
 }
 
-void TextOutput::actionDone(const Stamp &, const Action &, bool changed) {
-    if (quiet_ || !pendingInput_) return;
+void TextOutput::actionDone(bool changed) {
+    if (!pendingInput_) return;
     if (!changed) pendingInput_->what += " \u2014 no effect";
     flushPending();
 }
 
-void TextOutput::event(const Stamp &s, const EventNote &n) {
-    if (quiet_) return;
+void TextOutput::event(const qvsim::Stamp &s, const qvsim::EventStepped &e) {
     flushPending();
-    if (n.phase == Phase::Hold) {
+    if (e.phase == qvsim::Phase::Hold) {
         if (pendingHold_) flushFolded();
-        pendingHold_ = std::make_pair(s, n);
+        pendingHold_ = std::make_pair(s, e);
         return;
     }
     flushFolded();
-    std::string what;
-    switch (n.phase) {
-        case Phase::Start:
-            what = std::string("START ") + n.kind->name + (n.forced ? " (forced by a client command)" : "");
-            break;
-        case Phase::End:
-            what = std::string("END   ") + n.kind->name + " after " + roundedText(s.time - n.startTime, 4) + " s" +
-                   (n.silent ? " (no announcement)" : "");
-            break;
-        case Phase::Dropped:
-            what = std::string("DROP  ") + n.kind->name + ": the map changed while it ran; its end action never runs";
-            break;
-        case Phase::Unfinished:
-            what = std::string("OPEN  ") + n.kind->name + " still runs as the run ends";
-            break;
-        case Phase::Hold:
-            break;
-    }
-    line(s, what);
+    line(s, stepText(s, e));
 }
 
-bool TextOutput::heldSet(const Stamp &s, const EffectNote &n) {
-    const CvarNote *c = std::get_if<CvarNote>(&n);
-    if (c == nullptr || !pendingHold_ || c->set->name != pendingHold_->second.kind->heldVariable) return false;
-    const bool unchanged = c->set->value == c->previous;
+bool TextOutput::heldSet(const qvsim::Stamp &s, const qvsim::Record &r) {
+    const auto *c = std::get_if<qvsim::VariableChanged>(&r);
+    if (c == nullptr || !pendingHold_ || c->name != pendingHold_->second.kind->heldVariable) return false;
+    const bool unchanged = c->value == c->previous;
     if (unchanged && streak_) {
         pendingHold_.reset();
         ++folded_;
@@ -166,30 +189,31 @@ bool TextOutput::heldSet(const Stamp &s, const EffectNote &n) {
     const auto hold = *pendingHold_;
     pendingHold_.reset();
     flushFolded();
-    line(hold.first, std::string("HOLD  ") + hold.second.kind->name);
+    line(hold.first, stepText(hold.first, hold.second));
     line(s, cvarText(*c));
     streak_ = true;
-    heldName_ = c->set->name;
+    heldName_ = c->name;
     return true;
 }
 
-void TextOutput::effect(const Stamp &s, const EffectNote &n) {
-    if (quiet_ || heldSet(s, n)) return;
-    if (!verbose_ && EffectFolder::folds(n)) {
-        if (!folder_->joins(s, n)) flushAll();
-        folder_->add(s, n);
+void TextOutput::effect(const qvsim::Stamp &s, const qvsim::Record &r) {
+    const auto *set = std::get_if<qvsim::VariableChanged>(&r);
+    if ((set && !set->byModule) || heldSet(s, r)) return;  // an action's set shows as the action
+    if (!settings_.verbose && EffectFolder::folds(r)) {
+        if (!folder_->joins(s, r)) flushAll();
+        folder_->add(s, r);
         return;
     }
     flushAll();
-    line(s, effectText(n));
+    line(s, effectText(r));
 }
 
-void TextOutput::finish(const RunEnd &) {
-    if (!quiet_) {
+void TextOutput::finish() {
+    if (!settings_.quiet) {
         flushAll();
         out_ << '\n';
     }
-    out_ << summaryText(tally_);
+    out_ << summaryText(*tally_);
     out_.flush();
 }
 

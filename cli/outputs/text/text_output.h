@@ -8,32 +8,40 @@
 #include <string>
 #include <utility>
 
-#include "outputs/text/fold.h"
-#include "run/sink.h"
-#include "outputs/summary/summary.h"
+#include "outputs/text/text_settings.h"
+#include "qvsim/action.h"
+#include "qvsim/stream.h"
 
 namespace qvcli {
 
-class TextOutput : public Sink {
-public:
-    // `tally` must come before this sink so its counts are complete at finish.
-    // Unless `verbose`, the effects of one call that differ only by slot
-    // read as one line.
-    TextOutput(std::ostream &out, const Tally &tally, bool quiet, bool verbose = false)
-        : out_(out), tally_(tally), quiet_(quiet), verbose_(verbose) {}
+class EffectFolder;
+class Tally;
 
-    void runStart(const RunInfo &info) override;
-    void mapStart(const Stamp &s) override;
-    void input(const Stamp &s, const Action &a) override;
-    void actionDone(const Stamp &s, const Action &a, bool changed) override;
-    void event(const Stamp &s, const EventNote &n) override;
-    void effect(const Stamp &s, const EffectNote &n) override;
-    void finish(const RunEnd &end) override;
+// Reads RunStarted, MapStarted, ActionTaken, ActionDone, EventStepped, the
+// module's effects (MessageSent, ChatPrinted, ItemHanded, ConsoleRun,
+// VariableChanged by the module, FramingFault) and RunEnded, and what its
+// own Tally reads for the summary.
+class TextOutput : public qvsim::RecordSink {
+public:
+    TextOutput(std::ostream &out, TextSettings settings);
+    ~TextOutput() override;
+    TextOutput(const TextOutput &) = delete;
+    TextOutput &operator=(const TextOutput &) = delete;
+
+    void take(const qvsim::Stamp &s, const qvsim::Record &r) override;
 
 private:
-    void line(const Stamp &s, const std::string &text);
+    void runStart(const qvsim::RunStarted &r);
+    void mapStart(const qvsim::Stamp &s);
+    void input(const qvsim::Stamp &s, const qvsim::Action &a);
+    void actionDone(bool changed);
+    void event(const qvsim::Stamp &s, const qvsim::EventStepped &e);
+    void effect(const qvsim::Stamp &s, const qvsim::Record &r);
+    void finish();
+
+    void line(const qvsim::Stamp &s, const std::string &text);
     // A hold's variable set: folded into the hold line or its streak.  False for any other effect.
-    bool heldSet(const Stamp &s, const EffectNote &n);
+    bool heldSet(const qvsim::Stamp &s, const qvsim::Record &r);
     // Prints what waits: the input line, then the folded effects.
     void flushPending();
     void flushFolded();
@@ -43,23 +51,22 @@ private:
     }
 
     std::ostream &out_;
-    const Tally &tally_;
-    bool quiet_;
-    bool verbose_;
+    const TextSettings settings_;
+    std::unique_ptr<Tally> tally_;
     // An input waits for its effects: with none, it says it changed nothing.
     struct PendingInput {
-        Stamp stamp;
-        Action action;
+        qvsim::Stamp stamp;
+        int line = 0;
         std::string what;
     };
     std::optional<PendingInput> pendingInput_;
     std::unique_ptr<EffectFolder> folder_;  // made at the run's start, which knows the host tag
     // Repeated holds that change nothing are folded into one line: a hold
     // waits for the variable set that follows it to see whether it changed.
-    std::optional<std::pair<Stamp, EventNote>> pendingHold_;
+    std::optional<std::pair<qvsim::Stamp, qvsim::EventStepped>> pendingHold_;
     bool streak_ = false;  // the last lines shown were a hold that changed nothing
     long long folded_ = 0;
-    Stamp lastFolded_;
+    qvsim::Stamp lastFolded_;
     std::string heldName_;
 };
 

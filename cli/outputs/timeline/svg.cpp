@@ -3,19 +3,30 @@
 
 #include "format/numbers.h"
 #include "format/quote.h"
+#include "format/overloaded.h"
+#include "outputs/summary/variables.h"
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <tuple>
+#include <type_traits>
+#include <variant>
 
 namespace qvcli {
 
 namespace {
 
-// One colour per event number, 1 to 6.
+// One colour per event number, 1 to 6; row 0 for none.
+constexpr std::array<const char *, 7> kEventColours = {"#666666", "#4c78a8", "#f58518", "#9d755d",
+                                                       "#b279a2", "#54a24b", "#e45756"};
+static_assert(kEventColours.size() == std::tuple_size_v<std::remove_reference_t<decltype(qvsim::eventKinds)>>,
+              "a colour for every row of the event table");
+
 const char *eventColour(int number) {
-    static const char *const colours[] = {"#666666", "#4c78a8", "#f58518", "#9d755d", "#b279a2", "#54a24b", "#e45756"};
-    return number >= 1 && number <= 6 ? colours[number] : colours[0];
+    return number >= 1 && static_cast<std::size_t>(number) < kEventColours.size() ? kEventColours[number]
+                                                                                  : kEventColours[0];
 }
 
 constexpr double kLeft = 110, kRight = 30, kTop = 50, kPlotWidth = 900;
@@ -51,7 +62,7 @@ std::string text(double x, double y, const std::string &attrs, const std::string
 
 // The colour of the event that changes a variable, so its track reads with its bars.
 const char *trackColour(const std::string &name) {
-    for (const EventKind &k : qvsim::randomEvents())
+    for (const qvsim::EventKind &k : qvsim::randomEvents())
         if (k.cvar && name == k.cvar) return eventColour(k.number);
     return eventColour(0);
 }
@@ -104,34 +115,91 @@ struct TimelinePicture::Row {
     std::vector<std::pair<const Bar *, int>> bars;  // with its lane
 };
 
-void TimelinePicture::runStart(const RunInfo &info) {
-    title_ = "quorvex-sim: random events, seed " + std::to_string(info.options->seed);
-    if (!info.scenario.empty()) title_ += ", scenario " + info.scenario;
-    variables_.runStart(info);
+TimelinePicture::TimelinePicture(std::string scenario)
+    : variables_(std::make_unique<VariableHistory>(true)), scenario_(std::move(scenario)) {}
+
+TimelinePicture::~TimelinePicture() { discard(); }
+
+void TimelinePicture::take(const qvsim::Stamp &s, const qvsim::Record &r) {
+    variables_->take(s, r);
+    std::visit(
+        Overloaded{[&](const qvsim::RunStarted &x) { runStart(x); }, [&](const qvsim::EventStepped &x) { event(s, x); },
+                   [&](const qvsim::MapEnded &x) { mapLengths_.push_back(x.lastFrame); }, [](const auto &) {}},
+        r);
 }
 
-void TimelinePicture::event(const Stamp &s, const EventNote &n) {
-    variables_.event(s, n);
-    if (n.phase == Phase::Start || n.phase == Phase::Hold) return;
+void TimelinePicture::runStart(const qvsim::RunStarted &r) {
+    title_ = "quorvex-sim: random events, seed " + std::to_string(r.config ? r.config->seed : 0);
+    if (!scenario_.empty()) title_ += ", scenario " + scenario_;
+}
+
+void TimelinePicture::event(const qvsim::Stamp &s, const qvsim::EventStepped &e) {
+    if (e.phase == qvsim::Phase::Start || e.phase == qvsim::Phase::Hold) return;
     Bar b;
     b.map = s.map;
-    b.kind = n.kind;
-    b.start = n.startTime;
+    b.kind = e.kind;
+    b.start = e.startTime;
     b.end = s.time;
-    b.forced = n.forced;
+    b.forced = e.forced;
     // Only a forced start ends an event inside a client command.
-    b.endedByForce = n.phase == Phase::End && s.call == CallKind::Command;
-    b.how = n.phase;
+    b.endedByForce = e.phase == qvsim::Phase::End && s.call == qvsim::CallKind::Command;
+    b.how = e.phase;
     bars_.push_back(b);
 }
 
-void TimelinePicture::finish(const RunEnd &end) {
-    mapLengths_ = end.mapLengths;
-    variables_.finish(end);
-}
+namespace {
 
 // Bars that would touch on screen go to separate lanes, so that an event cut
-// short by a forced one is not hidden under it.
+// short by a forced one is not hidden under it.  Returns the lanes used.
+std::size_t assignLanes(std::vector<std::pair<const TimelinePicture::Bar *, int>> &bars, double scale) {
+    std::stable_sort(bars.begin(), bars.end(),
+                     [](const auto &a, const auto &b) { return a.first->start < b.first->start; });
+    std::vector<double> laneEnd;
+    for (auto &[bar, lane] : bars) {
+        const double x = bar->start * scale;
+        const double right = x + std::max(kMinBarWidth, (bar->end - bar->start) * scale);
+        lane = 0;
+        while (lane < static_cast<int>(laneEnd.size()) && laneEnd[static_cast<std::size_t>(lane)] > x - 1) ++lane;
+        if (lane == kMaxLanes)
+            lane = static_cast<int>(std::min_element(laneEnd.begin(), laneEnd.end()) - laneEnd.begin());
+        if (lane == static_cast<int>(laneEnd.size())) laneEnd.push_back(0);
+        laneEnd[static_cast<std::size_t>(lane)] = right;
+    }
+    return laneEnd.size();
+}
+
+// What hovering over a bar tells.
+std::string barTitle(const TimelinePicture::Bar &b) {
+    return b.kind->name + std::string(b.forced ? " (forced)" : "") + ", map " + std::to_string(b.map) + ", " +
+           timeText(b.start) + " s to " + timeText(b.end) + " s" + (b.endedByForce ? ", ended by a forced event" : "") +
+           (b.how == qvsim::Phase::Dropped ? ", dropped by the map change" : "") +
+           (b.how == qvsim::Phase::Unfinished ? ", still running at the end" : "");
+}
+
+// One event's bar in its lane, with its number and marks.
+std::string drawBar(const TimelinePicture::Bar &b, int lane, double bandTop, double scale) {
+    const double x = kLeft + b.start * scale;
+    const double y = bandTop + lane * kLanePitch;
+    const double w = std::max(kMinBarWidth, (b.end - b.start) * scale);
+    std::string out = "<rect class=\"event\" data-event=\"" + std::to_string(b.kind->number) + "\" data-map=\"" +
+                      std::to_string(b.map) + "\" data-start=\"" + timeText(b.start) + "\" data-end=\"" +
+                      timeText(b.end) + "\" data-forced=\"" + (b.forced ? "true" : "false") + "\" data-ended=\"" +
+                      (b.endedByForce ? "forced" : qvsim::phaseName(b.how)) + "\" data-lane=\"" + std::to_string(lane) +
+                      "\" x=\"" + twoDecimals(x) + "\" y=\"" + twoDecimals(y) + "\" width=\"" + twoDecimals(w) +
+                      "\" height=\"" + twoDecimals(kBarHeight) + "\" fill=\"" + eventColour(b.kind->number) +
+                      "\"><title>" + escape(barTitle(b)) + "</title></rect>";
+    if (b.how != qvsim::Phase::End) out += rect(x, y, w, kBarHeight, "class=\"cut\" fill=\"url(#dropped)\"");
+    out += text(x + 2, y + kBarHeight - 3, "class=\"number\" font-size=\"10\" fill=\"white\"",
+                std::to_string(b.kind->number));
+    // Beside the bar, not over it, so the number stays readable.
+    if (b.endedByForce) out += rect(x + w, y, 2.5, kBarHeight, "class=\"forced-end\" fill=\"black\"");
+    if (b.forced)
+        out += "<path class=\"forced\" d=\"M " + twoDecimals(x) + ' ' + twoDecimals(y - 5) + " l 8 0 l -4 5 z\"/>";
+    return out + "\n";
+}
+
+}  // namespace
+
 std::vector<TimelinePicture::Row> TimelinePicture::layOut(double scale, double &bottom) const {
     std::vector<Row> rows(mapLengths_.size());
     for (std::size_t m = 0; m < rows.size(); ++m) {
@@ -142,24 +210,11 @@ std::vector<TimelinePicture::Row> TimelinePicture::layOut(double scale, double &
         if (b.map >= 1 && static_cast<std::size_t>(b.map) <= rows.size()) rows[b.map - 1].bars.emplace_back(&b, 0);
     double y = kTop;
     for (Row &row : rows) {
-        std::stable_sort(row.bars.begin(), row.bars.end(),
-                         [](const auto &a, const auto &b) { return a.first->start < b.first->start; });
-        std::vector<double> laneEnd;
-        for (auto &[bar, lane] : row.bars) {
-            const double x = bar->start * scale;
-            const double right = x + std::max(kMinBarWidth, (bar->end - bar->start) * scale);
-            lane = 0;
-            while (lane < static_cast<int>(laneEnd.size()) && laneEnd[static_cast<std::size_t>(lane)] > x - 1) ++lane;
-            if (lane == kMaxLanes)
-                lane = static_cast<int>(std::min_element(laneEnd.begin(), laneEnd.end()) - laneEnd.begin());
-            if (lane == static_cast<int>(laneEnd.size())) laneEnd.push_back(0);
-            laneEnd[static_cast<std::size_t>(lane)] = right;
-        }
-        const double lanes = static_cast<double>(std::max<std::size_t>(laneEnd.size(), 1));
+        const double lanes = static_cast<double>(std::max<std::size_t>(assignLanes(row.bars, scale), 1));
         row.top = y;
         row.bandTop = y + kBandTop;
         row.tracksTop = row.bandTop + lanes * kLanePitch + 2;
-        row.bottom = row.tracksTop + static_cast<double>(variables_.variables().size()) * (kTrackHeight + kTrackGap);
+        row.bottom = row.tracksTop + static_cast<double>(variables_->variables().size()) * (kTrackHeight + kTrackGap);
         y = row.bottom + kRowGap;
     }
     bottom = y;
@@ -171,32 +226,7 @@ std::string TimelinePicture::drawBars(const Row &row, double scale) const {
     out += rect(kLeft, row.bandTop, std::max(1.0, row.length * scale),
                 row.tracksTop - 2 - row.bandTop - kLanePitch + kBarHeight, "class=\"map\" fill=\"#eeeeee\"") +
            "\n";
-    for (const auto &[bar, lane] : row.bars) {
-        const Bar &b = *bar;
-        const double x = kLeft + b.start * scale;
-        const double y = row.bandTop + lane * kLanePitch;
-        const double w = std::max(kMinBarWidth, (b.end - b.start) * scale);
-        const std::string title = b.kind->name + std::string(b.forced ? " (forced)" : "") + ", map " +
-                                  std::to_string(b.map) + ", " + timeText(b.start) + " s to " + timeText(b.end) + " s" +
-                                  (b.endedByForce ? ", ended by a forced event" : "") +
-                                  (b.how == Phase::Dropped ? ", dropped by the map change" : "") +
-                                  (b.how == Phase::Unfinished ? ", still running at the end" : "");
-        out += "<rect class=\"event\" data-event=\"" + std::to_string(b.kind->number) + "\" data-map=\"" +
-               std::to_string(b.map) + "\" data-start=\"" + timeText(b.start) + "\" data-end=\"" + timeText(b.end) +
-               "\" data-forced=\"" + (b.forced ? "true" : "false") + "\" data-ended=\"" +
-               (b.endedByForce ? "forced" : phaseName(b.how)) + "\" data-lane=\"" + std::to_string(lane) + "\" x=\"" +
-               twoDecimals(x) + "\" y=\"" + twoDecimals(y) + "\" width=\"" + twoDecimals(w) + "\" height=\"" +
-               twoDecimals(kBarHeight) + "\" fill=\"" + eventColour(b.kind->number) + "\"><title>" + escape(title) +
-               "</title></rect>";
-        if (b.how != Phase::End) out += rect(x, y, w, kBarHeight, "class=\"cut\" fill=\"url(#dropped)\"");
-        out += text(x + 2, y + kBarHeight - 3, "class=\"number\" font-size=\"10\" fill=\"white\"",
-                    std::to_string(b.kind->number));
-        // Beside the bar, not over it, so the number stays readable.
-        if (b.endedByForce) out += rect(x + w, y, 2.5, kBarHeight, "class=\"forced-end\" fill=\"black\"");
-        if (b.forced)
-            out += "<path class=\"forced\" d=\"M " + twoDecimals(x) + ' ' + twoDecimals(y - 5) + " l 8 0 l -4 5 z\"/>";
-        out += "\n";
-    }
+    for (const auto &[bar, lane] : row.bars) out += drawBar(*bar, lane, row.bandTop, scale);
     return out;
 }
 
@@ -275,7 +305,7 @@ std::string TimelinePicture::drawAxis(double top, double span, double scale) con
 std::string TimelinePicture::drawLegend(double top) const {
     std::string out = "<g class=\"legend\">\n";
     double x = kLeft;
-    for (const EventKind &k : qvsim::randomEvents()) {
+    for (const qvsim::EventKind &k : qvsim::randomEvents()) {
         out += rect(x, top, 12, 12, std::string("fill=\"") + eventColour(k.number) + "\"") +
                text(x + 16, top + 11, "", std::to_string(k.number) + " ") + text(x + 26, top + 11, "", k.name) + "\n";
         x += 130;
@@ -324,9 +354,9 @@ void TimelinePicture::render(const std::function<void(const std::string &)> &put
     put(out);
     // One scale a variable over the whole run, so that the maps compare.
     std::vector<Scale> scales;
-    for (const VariableHistory::Variable &v : variables_.variables()) scales.push_back(scaleOf(v));
+    for (const VariableHistory::Variable &v : variables_->variables()) scales.push_back(scaleOf(v));
     for (const Row &row : rows)
-        put(drawBars(row, scale) + drawTracks(variables_, row.map, row.length, row.tracksTop, scale, scales));
+        put(drawBars(row, scale) + drawTracks(*variables_, row.map, row.length, row.tracksTop, scale, scales));
     put(drawLegend(legendY) + "</svg>\n");
 }
 

@@ -4,37 +4,40 @@
 #define QVCLI_SVG_H
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
-#include "run/sink.h"
-#include "outputs/summary/variables.h"
+#include "qvsim/event_kinds.h"
+#include "qvsim/stream.h"
 
 namespace qvcli {
 
-class TimelinePicture : public Sink {
+class VariableHistory;
+
+// Reads RunStarted (the seed), EventStepped (each event's end, drop or
+// unfinished run), MapEnded (each map's length), and what its
+// VariableHistory reads for the tracks.
+class TimelinePicture : public qvsim::RecordSink {
 public:
     struct Bar {
         int map = 0;
-        const EventKind *kind = nullptr;
+        const qvsim::EventKind *kind = nullptr;
         float start = 0, end = 0;
         bool forced = false;
-        bool endedByForce = false;  // cut short by a forced event
-        Phase how = Phase::End;     // End, Dropped or Unfinished
+        bool endedByForce = false;             // cut short by a forced event
+        qvsim::Phase how = qvsim::Phase::End;  // End, Dropped or Unfinished
     };
 
-    TimelinePicture() = default;
+    // `scenario`: as named on the command line, for the title; empty for the built-in one.
+    explicit TimelinePicture(std::string scenario = "");
     TimelinePicture(const TimelinePicture &) = delete;
     TimelinePicture &operator=(const TimelinePicture &) = delete;
-    ~TimelinePicture() override { discard(); }
+    ~TimelinePicture() override;
 
-    void runStart(const RunInfo &info) override;
-    void mapStart(const Stamp &s) override { variables_.mapStart(s); }
-    void input(const Stamp &s, const Action &a) override { variables_.input(s, a); }
-    void event(const Stamp &s, const EventNote &n) override;
-    void effect(const Stamp &s, const EffectNote &n) override { variables_.effect(s, n); }
-    void finish(const RunEnd &end) override;
+    void take(const qvsim::Stamp &s, const qvsim::Record &r) override;
 
     // The whole picture as SVG text, handed over a map at a time, so that a
     // long run's picture is never held whole.
@@ -48,6 +51,9 @@ public:
     void discard();
 
 private:
+    void runStart(const qvsim::RunStarted &r);
+    void event(const qvsim::Stamp &s, const qvsim::EventStepped &e);
+
     struct Row;  // one map's place in the picture
     std::vector<Row> layOut(double scale, double &bottom) const;
     std::string drawBars(const Row &row, double scale) const;
@@ -56,8 +62,9 @@ private:
 
     PendingFile file_;
     std::vector<Bar> bars_;
-    VariableHistory variables_{true};
+    std::unique_ptr<VariableHistory> variables_;  // every change kept, for the tracks
     std::vector<float> mapLengths_;
+    std::string scenario_;
     std::string title_;
 };
 

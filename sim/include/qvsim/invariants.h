@@ -85,8 +85,11 @@ public:
     // plgGameDLLInit, plgClientConnect).
     enum class Call { None, MapStart, Frame, Command, Quiet };
 
-    // Listens to the host until destroyed.
-    explicit InvariantChecker(SimHost &host);
+    // Listen: the checker listens to the host until destroyed and decodes
+    // each message itself.  Fed: its owner hands it every effect through
+    // seen(), with the message already decoded.
+    enum class Feed { Listen, Fed };
+    explicit InvariantChecker(SimHost &host, Feed feed = Feed::Listen);
     ~InvariantChecker();
     InvariantChecker(const InvariantChecker &) = delete;
     InvariantChecker &operator=(const InvariantChecker &) = delete;
@@ -100,6 +103,10 @@ public:
         fn();
         end();
     }
+
+    // One effect the host recorded; `decoded` is the message's decoding
+    // (null: not a message, or decode it here).
+    void seen(const Effect &e, const Decoded *decoded);
 
     bool ok() const { return violationCount_ == 0; }
     std::uint64_t violationCount() const { return violationCount_; }
@@ -147,13 +154,12 @@ private:
 
     void startClock(Call call);
     void endChecks();
-    void onEffect(const Effect &e);
     void flushRandom();
     void onRandom(const RandomCall &c);
     void onNextStartDraw(int r);
     void onRowDraw(int r);
     // One per kind of record an effect can be.
-    void on(const Message &m);
+    void on(const Message &m, const Decoded &d);
     void on(const ChatLine &c);
     void on(const ItemGiven &i);
     void on(const CvarSet &c);
@@ -170,7 +176,7 @@ private:
     float cvarNow(const char *name) const;
 
     SimHost &host_;
-    int listener_;
+    int listener_ = -1;
     std::vector<Violation> violations_;
     std::uint64_t violationCount_ = 0;
     InvariantStats stats_;

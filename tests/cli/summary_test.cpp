@@ -1,0 +1,104 @@
+// summary_test.cpp: the summary from hand-built records: the checker's counts, pacing, variables map by map.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "hand_run.h"
+#include "outputs/summary/summary.h"
+#include "outputs/summary/variables.h"
+
+namespace {
+
+using qvsim::CallKind;
+using qvsim::Phase;
+
+// Two maps: low gravity, a forced random weapon, low gravity again cut
+// short by the map change, which leaves the gravity at a quarter.
+void playTwoMaps(HandRun &run) {
+    run.config.seed = 7;
+    run.config.maps = 2;
+    run.start().mapStart();
+    run.at(100).call(CallKind::Think).step(1, Phase::Start, 100).moduleSets("sv_gravity", 200, 800);
+    run.at(120).call(CallKind::Think).step(1, Phase::End, 100).moduleSets("sv_gravity", 800, 200);
+    run.at(200).call(CallKind::Command).step(5, Phase::Start, 200, true).console("spk x\n");
+    run.at(201).call(CallKind::Think).step(5, Phase::End, 200, true, true);
+    run.at(500).call(CallKind::Think).step(1, Phase::Start, 500).moduleSets("sv_gravity", 200, 800);
+    run.announce("Random event: Low grav");
+    run.at(550, CallKind::None).step(1, Phase::Dropped, 500).mapEnd(550, true);
+    run.mapStart().mapEnd(600);
+    // What the checker counted; no chat line is among the records, so the
+    // summary's count can only come from here.
+    run.stats.started[1] = 2;
+    run.stats.started[5] = 1;
+    run.stats.dropped[1] = 1;
+    run.stats.chatLines = 9;
+    run.stats.items = 8;
+    run.stats.cvarSets = 3;
+    run.cvars["sv_gravity"] = 200;
+    run.framingErrors = 2;
+    run.undecodable = 1;
+    run.end(115000);
+}
+
+TEST(Summary, ReadsTheCheckersCountsAndWorksOutPacingAndVariables) {
+    HandRun run;
+    playTwoMaps(run);
+    qvcli::Tally tally;
+    run.feed(tally);
+    EXPECT_EQ(qvcli::summaryText(tally),
+              "Summary\n"
+              "  maps played: 2 (19:10 of server time), frames: 115000, seed 7\n"
+              "  events started           random  forced  dropped by a map change\n"
+              "    1 Low gravity                2       0       1\n"
+              "    2 Trails                     0       0       0\n"
+              "    3 Earthquake                 0       0       0\n"
+              "    4 Colored view               0       0       0\n"
+              "    5 Random weapon              0       1       0\n"
+              "    6 Slow movement              0       0       0\n"
+              "      all                        2       1       1\n"
+              "  events an hour of server time: 9.39; pauses between events on a map: 2, shortest 1:20, mean 3:10, "
+              "longest 4:59\n"
+              "  map    length  first event    sv_gravity  away (s)   sv_maxspeed  away (s)\n"
+              "    1      9:10         1:40          800         70          320          0\n"
+              "    2     10:00         none          200*         0          320          0\n"
+              "  * map 2 started with sv_gravity=200, left behind by Low gravity, dropped on map 1\n"
+              "  messages                  count   bytes\n"
+              "    TE_TEXTMESSAGE               1      22\n"
+              "    all                          1      22\n"
+              "  chat lines: 9, items given: 8, console commands: 1, server variable sets: 3\n"
+              "  server variables at the end: sv_gravity=200 sv_maxspeed=320\n"
+              "  framing errors: 2, messages that do not decode: 1\n");
+}
+
+TEST(VariableHistory, FollowsTheModulesVariablesAndTheServersSetsOfThem) {
+    HandRun run;
+    run.start().mapStart();
+    qvsim::Action set;
+    set.verb = qvsim::Verb::Cvar;
+    set.name = "sv_maxspeed";
+    set.value = 500;
+    run.at(10, CallKind::None).action(set, true);
+    set.name = "mp_timelimit";  // followed by nobody: no event changes it
+    run.at(20, CallKind::None).action(set, true);
+    run.at(30).call(CallKind::Think).moduleSets("sv_friction", 2, 4);
+    run.at(40, CallKind::None);
+    set.name = "sv_maxspeed";
+    set.value = 320;
+    run.action(set, true).mapEnd(100).mapStart().mapEnd(100);
+    qvcli::VariableHistory history;
+    run.feed(history);
+
+    std::vector<std::string> names;
+    for (const auto &v : history.variables()) names.push_back(v.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"sv_gravity", "sv_maxspeed", "sv_friction"}));
+    const auto &maxspeed = history.variables()[1];
+    EXPECT_EQ(maxspeed.maps[0].start, 320);
+    EXPECT_EQ(maxspeed.maps[0].away, 30);  // 10 s to 40 s
+    const auto &friction = history.variables()[2];
+    ASSERT_EQ(friction.maps.size(), 2u);
+    EXPECT_EQ(friction.maps[0].start, 4);  // the value before the module's first set
+    EXPECT_EQ(friction.maps[0].away, 70);  // away from 30 s to the map's end at 100
+    EXPECT_EQ(friction.maps[1].start, 2);
+}
+
+}  // namespace
