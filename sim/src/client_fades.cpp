@@ -10,24 +10,16 @@ namespace qvsim {
 
 namespace {
 
-int byte(const Decoded &d, const char *name) {
-    const Field *f = d.field(name);
-    return f ? static_cast<int>(f->raw) : 0;
-}
-double seconds(const Decoded &d, const char *name) {
-    const Field *f = d.field(name);
-    return f ? f->value : 0;
-}
-
 bool has(const FadeParams &p, int flag) { return (p.flags & flag) != 0; }
 
 }  // namespace
 
 FadeParams fadeParams(const Decoded &d) {
-    return {seconds(d, "duration"),
-            seconds(d, "holdTime"),
-            byte(d, "flags"),
-            {byte(d, "r"), byte(d, "g"), byte(d, "b"), byte(d, "a")}};
+    return {d.valueOf("duration"),
+            d.valueOf("holdTime"),
+            static_cast<int>(d.rawOf("flags")),
+            {static_cast<int>(d.rawOf("r")), static_cast<int>(d.rawOf("g")), static_cast<int>(d.rawOf("b")),
+             static_cast<int>(d.rawOf("a"))}};
 }
 
 FadeTiming fadeTiming(const FadeParams &p, double arrive) {
@@ -92,17 +84,14 @@ void ClientView::fade(double now, const Decoded &d, const Recipients &to) {
         f.timing = fadeTiming(f.params, now);
         f.full = fadeFullFrom(f.params, f.timing, now);
         if (f.full) f.fullUntil = fadeFullUntil(f.params, f.timing, now);
-        std::vector<Fade> &fades = players_[slot].fades;
-        live_->fade[slot] = fades.size();
-        fades.push_back(f);
+        enlist(live_->fade, slot, players_[slot].fades, f);
     }
 }
 
 void ClientView::endFade(int slot, double now, Left why) {
-    const auto it = live_->fade.find(slot);
-    if (it == live_->fade.end()) return;
-    Fade &f = players_[slot].fades[it->second];
-    live_->fade.erase(it);
+    const std::optional<std::size_t> i = retire(live_->fade, slot);
+    if (!i) return;
+    Fade &f = players_[slot].fades[*i];
     const std::optional<double> gone = fadeGone(f.params, f.timing, f.arrive);
     if (gone && *gone <= now) return;  // it had already gone by itself
     f.clear = now;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <deque>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "qvsim/client_view.h"
@@ -48,11 +50,30 @@ private:
     std::deque<std::size_t> area_;
 };
 
+// A slot's fade or shake in force, as an index into its list.
+using InForce = std::map<int, std::size_t>;
+
+// Adds `entry` to the slot's `list` as the one in force.
+template <typename T>
+void enlist(InForce &live, int slot, std::vector<T> &list, T entry) {
+    live[slot] = list.size();
+    list.push_back(std::move(entry));
+}
+
+// Takes the slot's entry out of force: its index, if it had one.
+inline std::optional<std::size_t> retire(InForce &live, int slot) {
+    const auto it = live.find(slot);
+    if (it == live.end()) return std::nullopt;
+    const std::size_t index = it->second;
+    live.erase(it);
+    return index;
+}
+
 struct ClientView::Screens {
-    TextBoard board;                   // a client that hears every broadcast of the map
-    std::map<int, TextBoard> texts;    // each client's own, by slot
-    std::map<int, std::size_t> fade;   // index into its PlayerView::fades of the fade in force
-    std::map<int, std::size_t> shake;  // index into its PlayerView::shakes of the latest shake
+    TextBoard board;                 // a client that hears every broadcast of the map
+    std::map<int, TextBoard> texts;  // each client's own, by slot
+    InForce fade;                    // index into its PlayerView::fades of the fade in force
+    InForce shake;                   // index into its PlayerView::shakes of the latest shake
     std::map<int, ChatArea> chat;
 };
 

@@ -12,11 +12,6 @@ namespace {
 // The shortest shake a client runs.
 constexpr double kShortestShake = 0.01;
 
-double number(const Decoded &d, const char *name) {
-    const Field *f = d.field(name);
-    return f ? f->value : 0;
-}
-
 // f = (end − now) / duration; a shake of no duration runs its 0.01 s at full strength.
 double fraction(const ShakeParams &p, double arrive, double now) {
     if (p.duration <= 0) return 1;
@@ -30,7 +25,7 @@ bool running(const ShakeParams &p, double arrive, double now) {
 }  // namespace
 
 ShakeParams shakeParams(const Decoded &d) {
-    return {number(d, "amplitude"), number(d, "duration"), number(d, "frequency")};
+    return {d.valueOf("amplitude"), d.valueOf("duration"), d.valueOf("frequency")};
 }
 
 double shakeEnd(const ShakeParams &p, double arrive) { return arrive + std::max(p.duration, kShortestShake); }
@@ -55,17 +50,14 @@ void ClientView::shake(double now, const Decoded &d, const Recipients &to) {
         s.arrive = now;
         s.params = shakeParams(d);
         s.end = shakeEnd(s.params, now);
-        std::vector<Shake> &shakes = players_[slot].shakes;
-        live_->shake[slot] = shakes.size();
-        shakes.push_back(s);
+        enlist(live_->shake, slot, players_[slot].shakes, s);
     }
 }
 
 void ClientView::endShake(int slot, double now, Left why) {
-    const auto it = live_->shake.find(slot);
-    if (it == live_->shake.end()) return;
-    Shake &s = players_[slot].shakes[it->second];
-    live_->shake.erase(it);
+    const std::optional<std::size_t> i = retire(live_->shake, slot);
+    if (!i) return;
+    Shake &s = players_[slot].shakes[*i];
     if (now >= s.end) return;  // it had run out
     s.end = now;
     s.why = why;

@@ -12,28 +12,24 @@ namespace {
 // Positions closer than this are one position to the client.
 constexpr double kSamePosition = 0.0001;
 
-double number(const Decoded &d, const char *name) {
-    const Field *f = d.field(name);
-    return f ? f->value : 0;
-}
-int byte(const Decoded &d, const char *name) { return static_cast<int>(number(d, name)); }
-
 int clampByte(int v) { return std::clamp(v, 0, 255); }
 
 }  // namespace
 
 TextParams textParams(const Decoded &d) {
     TextParams p;
-    p.channel = byte(d, "channel");
-    p.x = number(d, "x");
-    p.y = number(d, "y");
-    p.effect = byte(d, "effect");
-    p.color1 = {byte(d, "r1"), byte(d, "g1"), byte(d, "b1"), byte(d, "a1")};
-    p.color2 = {byte(d, "r2"), byte(d, "g2"), byte(d, "b2"), byte(d, "a2")};
-    p.fadeIn = number(d, "fadein");
-    p.fadeOut = number(d, "fadeout");
-    p.hold = number(d, "hold");
-    p.fx = number(d, "fxtime");
+    p.channel = static_cast<int>(d.rawOf("channel"));
+    p.x = d.valueOf("x");
+    p.y = d.valueOf("y");
+    p.effect = static_cast<int>(d.rawOf("effect"));
+    p.color1 = {static_cast<int>(d.rawOf("r1")), static_cast<int>(d.rawOf("g1")), static_cast<int>(d.rawOf("b1")),
+                static_cast<int>(d.rawOf("a1"))};
+    p.color2 = {static_cast<int>(d.rawOf("r2")), static_cast<int>(d.rawOf("g2")), static_cast<int>(d.rawOf("b2")),
+                static_cast<int>(d.rawOf("a2"))};
+    p.fadeIn = d.valueOf("fadein");
+    p.fadeOut = d.valueOf("fadeout");
+    p.hold = d.valueOf("hold");
+    p.fx = d.valueOf("fxtime");
     if (const Field *f = d.field("text")) p.text = f->text;
     return p;
 }
@@ -88,25 +84,25 @@ constexpr double kCentred = -1;
 
 double onScreen(double at, double screen, double size) { return std::clamp(at, 0.0, std::max(0.0, screen - size)); }
 
+// Along one axis: -1 centres, 0 and up place the near edge at that fraction
+// of the screen, any other negative value puts the far edge `farExtent` in
+// from (1 + v) of it.
+double place(double v, double screen, double extent, double farExtent) {
+    double at = v * screen;
+    if (v == kCentred)
+        at = (screen - extent) / 2;
+    else if (v < 0)
+        at = (1 + v) * screen - farExtent;
+    return onScreen(at, screen, extent);
+}
+
 }  // namespace
 
 double textLineLeft(double x, double screenWidth, double lineWidth, double widest) {
-    double left = x * screenWidth;
-    if (x == kCentred)
-        left = (screenWidth - lineWidth) / 2;
-    else if (x < 0)
-        left = (1 + x) * screenWidth - widest;
-    return onScreen(left, screenWidth, lineWidth);
+    return place(x, screenWidth, lineWidth, widest);
 }
 
-double textBlockTop(double y, double screenHeight, double height) {
-    double top = y * screenHeight;
-    if (y == kCentred)
-        top = (screenHeight - height) / 2;
-    else if (y < 0)
-        top = (1 + y) * screenHeight - height;
-    return onScreen(top, screenHeight, height);
-}
+double textBlockTop(double y, double screenHeight, double height) { return place(y, screenHeight, height, height); }
 
 // ---- Which texts a client lists ----
 

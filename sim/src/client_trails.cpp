@@ -4,33 +4,23 @@
 
 namespace qvsim {
 
-namespace {
-
-double number(const Decoded &d, const char *name) {
-    const Field *f = d.field(name);
-    return f ? f->value : 0;
-}
-int whole(const Decoded &d, const char *name) { return static_cast<int>(number(d, name)); }
-
-}  // namespace
-
 // Temporary entities are drawn by every client; a trail is there for all who hear it.
 void ClientView::beamFollow(double now, const Decoded &d, const Recipients &to) {
     if (to.slots.empty()) return;
     Trail t;
     t.map = map_;
     t.arrive = now;
-    t.entity = whole(d, "entity");
-    t.life = number(d, "life");
-    t.width = number(d, "width");
-    t.color = {whole(d, "r"), whole(d, "g"), whole(d, "b")};
-    t.brightness = number(d, "brightness");
+    t.entity = static_cast<int>(d.valueOf("entity"));
+    t.life = d.valueOf("life");
+    t.width = d.valueOf("width");
+    t.color = {static_cast<int>(d.valueOf("r")), static_cast<int>(d.valueOf("g")), static_cast<int>(d.valueOf("b"))};
+    t.brightness = d.valueOf("brightness");
     trails_.push_back(t);
 }
 
 void ClientView::killBeam(double now, const Decoded &d, const Recipients &to) {
     if (to.slots.empty()) return;
-    const int entity = whole(d, "entity");
+    const int entity = static_cast<int>(d.valueOf("entity"));
     for (Trail &t : trails_)
         if (t.entity == entity && !t.gone) t.killed = t.gone = now;
 }

@@ -187,6 +187,16 @@ const Field *Decoded::field(const char *name) const {
     return nullptr;
 }
 
+long Decoded::rawOf(const char *name) const {
+    const Field *f = field(name);
+    return f ? f->raw : 0;
+}
+
+double Decoded::valueOf(const char *name) const {
+    const Field *f = field(name);
+    return f ? f->value : 0;
+}
+
 Decoded decode(const Message &m, const Registries &registries) {
     Decoded d;
     d.hex = toHex(m.payload);

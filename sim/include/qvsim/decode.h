@@ -29,6 +29,9 @@ struct Decoded {
 
     // The field of that name, or null.
     const Field *field(const char *name) const;
+    // That field's number as sent, and scaled as the client reads it; 0 without the field.
+    long rawOf(const char *name) const;
+    double valueOf(const char *name) const;
 };
 
 // `registries` names the user message ids.
