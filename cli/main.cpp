@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "format/numbers.h"
+#include "qvsim/number_text.h"
 #include "format/quote.h"
 #include "outputs/jsonl/jsonl_output.h"
 #include "outputs/text/text_output.h"
@@ -26,6 +26,7 @@
 namespace {
 
 using namespace qvcli;
+using qvsim::timeText;
 
 int fail(const std::string &message, bool usage = false) {
     std::cerr << "quorvex-sim: " << shown(message) << '\n';

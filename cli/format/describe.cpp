@@ -1,7 +1,7 @@
 // describe.cpp: the CLI's text forms of decoded messages, fields, texts and numbers.
 #include "format/describe.h"
 
-#include "format/quote.h"
+#include "format/escape.h"
 #include "qvsim/number_text.h"
 
 namespace qvsim {

@@ -1,7 +1,7 @@
 // options.cpp: the option table of quorvex-sim, its value readers, and the command line read through it.
 #include "setup/options.h"
 
-#include "format/numbers.h"
+#include "qvsim/number_text.h"
 #include "setup/values.h"
 
 #include <array>
@@ -10,6 +10,8 @@
 #include <type_traits>
 
 namespace qvcli {
+
+using qvsim::shortDecimal;
 
 namespace {
 

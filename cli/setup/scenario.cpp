@@ -1,7 +1,7 @@
 // scenario.cpp: parses and checks scenario files: setup lines, then one timed action a line, # comments.
 #include "setup/scenario.h"
 
-#include "format/numbers.h"
+#include "qvsim/number_text.h"
 #include "qvsim/stream.h"
 #include "setup/values.h"
 
@@ -13,6 +13,8 @@
 #include <set>
 
 namespace qvcli {
+
+using qvsim::timeText;
 
 namespace {
 

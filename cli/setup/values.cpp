@@ -1,7 +1,7 @@
 // values.cpp: reads option and scenario values from their text, and quotes a refused one at a readable length.
 #include "setup/values.h"
 
-#include "format/numbers.h"
+#include "qvsim/number_text.h"
 #include "format/quote.h"
 
 #include <algorithm>
@@ -11,6 +11,8 @@
 #include <limits>
 
 namespace qvcli {
+
+using qvsim::valueText;
 
 namespace {
 

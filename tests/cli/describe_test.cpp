@@ -4,7 +4,7 @@
 #include <string>
 
 #include "format/describe.h"
-#include "format/quote.h"
+#include "format/xml_text.h"
 #include "qvsim/number_text.h"
 
 namespace {

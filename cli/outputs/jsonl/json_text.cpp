@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "format/numbers.h"
+#include "qvsim/number_text.h"
 
 namespace qvcli {
+
+using qvsim::shortDecimal;
 
 bool isUtf8(const std::string &text) {
     bool ascii = true;

@@ -2,7 +2,7 @@
 #include "outputs/timeline/svg.h"
 
 #include "format/numbers.h"
-#include "format/quote.h"
+#include "format/xml_text.h"
 #include "format/overloaded.h"
 #include "outputs/summary/variables.h"
 #include "platform/platform.h"
