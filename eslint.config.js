@@ -20,7 +20,7 @@ module.exports = [
         languageOptions: { sourceType: "script", globals: { ...globals.browser, module: "readonly" } },
     },
     {
-        files: ["tests/report/**/*.js", "tools/**/*.js", "eslint.config.js"],
+        files: ["tests/report/**/*.js", "bench/**/*.js", "tools/**/*.js", "eslint.config.js"],
         languageOptions: { sourceType: "commonjs", globals: globals.node },
     },
 ];

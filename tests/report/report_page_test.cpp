@@ -1,8 +1,9 @@
 // report_page_test.cpp: the report page is one self-contained document and carries any data back unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 
 #include "outputs/report/report_page.h"
@@ -36,16 +37,20 @@ TEST(ReportPage, EmptyDataLeavesTheElementEmpty) { EXPECT_EQ(dataElement(qvcli::
 
 TEST(ReportPage, EverythingIsInline) {
     const std::string page = qvcli::reportPage("{}");
-    // Nothing that would load another file or reach the network.
-    for (const char *pattern : {R"(<link\b)", R"(<script[^>]*\bsrc=)", R"(<img\b)", R"(@import)", R"(url\((?!#))",
-                                R"(https?://(?!www\.w3\.org/2000/svg))"}) {
-        EXPECT_FALSE(std::regex_search(page, std::regex(pattern, std::regex::icase))) << pattern;
-    }
+    std::string lower = page;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    // Nothing that would load another file or reach the network; the one address is the SVG namespace's name.
+    for (const char *loads : {"<link", " src=", "<img", "@import", "https://", "fetch(", "xmlhttprequest"})
+        EXPECT_EQ(lower.find(loads), std::string::npos) << loads;
+    for (std::size_t at = lower.find("http://"); at != std::string::npos; at = lower.find("http://", at + 1))
+        EXPECT_EQ(lower.compare(at, 26, "http://www.w3.org/2000/svg"), 0) << lower.substr(at, 40);
+    for (std::size_t at = lower.find("url("); at != std::string::npos; at = lower.find("url(", at + 1))
+        EXPECT_EQ(lower.compare(at, 5, "url(#"), 0) << lower.substr(at, 20);
     // The style sheet and both scripts are in the page, each once.
-    for (const char *opener : {"<style>", "function announcementAt(", "function frameAt("}) {
-        const std::size_t first = page.find(opener);
-        EXPECT_NE(first, std::string::npos) << opener;
-        EXPECT_EQ(page.find(opener, first + 1), std::string::npos) << opener;
+    for (const char *part : {"<style>", "function announcementAt(", "function frameAt("}) {
+        const std::size_t first = page.find(part);
+        EXPECT_NE(first, std::string::npos) << part;
+        EXPECT_EQ(page.find(part, first + 1), std::string::npos) << part;
     }
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
 }

@@ -28,7 +28,11 @@ class Browser {
             "--window-size=1280,1400",
             "about:blank",
         ];
-        const child = spawn(CHROMIUM, args, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+        // Its own temporary files go in the profile too, so that nothing is left behind.
+        const child = spawn(CHROMIUM, args, {
+            stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"],
+            env: { ...process.env, TMPDIR: profile },
+        });
         const browser = new Browser(child, profile);
         await browser.send("Target.getTargets");
         return browser;
@@ -99,7 +103,8 @@ class Browser {
         }
         if (this.child.exitCode === null) this.child.kill("SIGKILL");
         await this.exited;
-        fs.rmSync(this.profile, { recursive: true, force: true });
+        // The browser's helpers may still be closing files in the profile for a moment.
+        fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     }
 }
 
@@ -132,13 +137,17 @@ class Page {
         return new Promise((resolve) => this.waiters.push({ method, resolve }));
     }
 
-    // Loads a URL and waits until the page's script has drawn its first frame.
-    async load(url) {
+    // Loads a URL into this new page and waits until the page's script has drawn its first frame.
+    async load(url, timeoutMs = 30000) {
         const loaded = this.waitFor("Page.loadEventFired");
         const { errorText } = await this.send("Page.navigate", { url });
         if (errorText) throw new Error(`cannot load ${url}: ${errorText}`);
-        await loaded;
-        await this.until("document.body.dataset.ready === 'true'");
+        let timer;
+        const late = new Promise((resolve, reject) => {
+            timer = setTimeout(() => reject(new Error(`${url} did not load in ${timeoutMs} ms`)), timeoutMs);
+        });
+        await Promise.race([loaded, late]).finally(() => clearTimeout(timer));
+        await this.until("document.body.dataset.ready === 'true'", timeoutMs);
     }
 
     async evaluate(expression) {

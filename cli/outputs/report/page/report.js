@@ -601,6 +601,7 @@
         const m = parseFragment();
         setMoment(m.map, m.t, m.slot);
         document.body.dataset.ready = "true";
+        performance.mark("report-ready");
     }
 
     start();
