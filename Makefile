@@ -22,7 +22,7 @@ all: build
 
 help:
 	@echo "make run        build the module and quorvex-sim, play the default scenario"
-	@echo "make check      the layout check and the native suite without slow tests: the everyday loop"
+	@echo "make check      the layout check and the native suite without slow or web tests: the everyday loop"
 	@echo "make test       every build and suite: native, ASan+UBSan, fuzz (30 s each), i386, Windows (what CI runs)"
 	@echo "make test-native  the whole native suite, slow tests too (PRESET=debug|asan|i386 also work)"
 	@echo "make test-i386  the i386 suite; QV_I386_RUN=native|qemu forces how it runs (default auto)"
