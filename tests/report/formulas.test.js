@@ -165,3 +165,25 @@ test("chat area", () => {
     ];
     for (const [lines, now, shown] of cases) assert.deepEqual(f.chatAt(lines, now), shown, `at ${now}`);
 });
+
+test("chat lines wider than the area wrap at their last space that fits", () => {
+    const width = (text) => text.length; // one unit a character
+    const cases = [
+        // [text, max width, rows]
+        ["short", 10, ["short"]],
+        ["You got the knife.", 10, ["You got", "the knife."]], // "You got the" is 11 wide
+        ["You got the knife.", 11, ["You got the", "knife."]],
+        ["unbreakableword here", 10, ["unbreakableword", "here"]], // no space fits: the first one
+        ["unbreakableword", 10, ["unbreakableword"]], // no space at all
+        ["a b c d e f", 3, ["a b", "c d", "e f"]],
+    ];
+    for (const [text, max, rows] of cases) assert.deepEqual(f.wrapAtSpace(text, max, width), rows, text);
+    // A wrapped line takes a row for each part, and a sixth row pushes the first out.
+    const lines = [
+        { arrive: 0, text: "one\n" },
+        { arrive: 1, text: "a b c d e f\n" },
+    ];
+    const wrap = (text) => f.wrapAtSpace(text, 3, width);
+    assert.deepEqual(f.chatAt(lines, 1, wrap), ["one", "a b", "c d", "e f"]);
+    assert.deepEqual(f.chatAt([...lines, { arrive: 2, text: "g h i j" }], 2, wrap), ["a b", "c d", "e f", "g h", "i j"]);
+});

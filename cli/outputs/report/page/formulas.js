@@ -109,10 +109,28 @@
     const CHAT_LINES = 5;
     const CHAT_SCROLL_SECONDS = 5;
 
-    // The chat area `now` from the talk lines in arrival order: at most five, the top one scrolling away 5 s after
-    // it reached the top row, a sixth pushing it out at once.  Returns the texts, top first.
-    function chatAt(lines, now) {
-        let shown = [];
+    // A chat line wider than `maxWidth` wraps at its last space that leaves the first part narrow enough (at its
+    // first space when none does), and so on for the rest.  `measure(text)` gives a text's width.
+    function wrapAtSpace(text, maxWidth, measure) {
+        const rows = [];
+        let rest = text;
+        while (measure(rest) > maxWidth) {
+            let cut = rest.lastIndexOf(" ");
+            while (cut > 0 && measure(rest.slice(0, cut)) > maxWidth) cut = rest.lastIndexOf(" ", cut - 1);
+            if (cut <= 0) cut = rest.indexOf(" ");
+            if (cut <= 0) break;
+            rows.push(rest.slice(0, cut));
+            rest = rest.slice(cut + 1);
+        }
+        rows.push(rest);
+        return rows;
+    }
+
+    // The chat area `now` from the talk lines in arrival order: at most five rows, the top one scrolling away 5 s
+    // after it reached the top row, a sixth pushing it out at once.  `wrap(text)` splits a line into the rows it
+    // takes (one by default).  Returns the rows' texts, top first.
+    function chatAt(lines, now, wrap = (text) => [text]) {
+        const shown = [];
         let topSince = 0;
         const scrollUntil = (time) => {
             while (shown.length > 0 && topSince + CHAT_SCROLL_SECONDS <= time) {
@@ -123,17 +141,18 @@
         for (const line of lines) {
             if (line.arrive > now) break;
             scrollUntil(line.arrive);
-            if (shown.length === 0) topSince = line.arrive;
-            if (shown.length === CHAT_LINES) {
-                shown.shift();
-                topSince = line.arrive;
+            for (const row of wrap(line.text.replace(/\n$/, ""))) {
+                if (shown.length === 0) topSince = line.arrive;
+                if (shown.length === CHAT_LINES) {
+                    shown.shift();
+                    topSince = line.arrive;
+                }
+                shown.push(row);
             }
-            shown.push(line.text);
         }
         scrollUntil(now);
-        shown = shown.map((text) => text.replace(/\n$/, ""));
         return shown;
     }
 
-    return { announcementAt, fadeAlpha, fadeEffect, shakeAt, shakePick, chatAt, FADE_OUT, FADE_MODULATE, FADE_STAYOUT };
+    return { announcementAt, fadeAlpha, fadeEffect, shakeAt, shakePick, wrapAtSpace, chatAt, FADE_OUT, FADE_MODULATE, FADE_STAYOUT };
 });

@@ -93,7 +93,7 @@
                 roll: pick.roll * strength.scale,
             };
         }
-        frame.chat = F.chatAt(byMap(player(slot).chat, map), t);
+        frame.chat = F.chatAt(byMap(player(slot).chat, map), t, wrapChat);
         return frame;
     }
 
@@ -134,6 +134,16 @@
     }
 
     // ---- Drawing the player's view ----
+
+    let measureContext = null;
+    // A chat line's rows on this screen: wrapped at W - 40 in the chat font.
+    function wrapChat(text) {
+        if (!measureContext) {
+            measureContext = document.createElement("canvas").getContext("2d");
+            measureContext.font = TEXT_FONT;
+        }
+        return F.wrapAtSpace(text, W - 40, (s) => measureContext.measureText(s).width);
+    }
 
     // A stand-in scene: sky, a grass field, a road and some crates, in colours with every channel in them, so
     // that a tint that takes one away shows.
@@ -251,7 +261,7 @@
         g.textBaseline = "top";
         g.fillStyle = CHAT_COLOUR;
         const top = H - 60 - 7 * LINE_HEIGHT;
-        lines.forEach((line, i) => g.fillText(line, 10, top + i * LINE_HEIGHT, W - 40));
+        lines.forEach((line, i) => g.fillText(line, 10, top + i * LINE_HEIGHT));
         g.restore();
     }
 
