@@ -15,20 +15,21 @@ export QV_I386_RUN
 # One step at a time: each build already runs JOBS compilers.
 .NOTPARALLEL:
 
-.PHONY: all help deps deps-all deps-core deps-cross deps-fuzz deps-bench deps-wine deps-qemu configure build run check \
+.PHONY: all help deps deps-all deps-core deps-web deps-cross deps-fuzz deps-bench deps-wine deps-qemu configure build run check \
 	test test-format test-native test-asan test-i386 test-windows test-timelines fuzz-build test-fuzz fuzz bench package clean
 
 all: build
 
 help:
 	@echo "make run        build the module and quorvex-sim, play the default scenario"
-	@echo "make check      the layout check and the native suite without slow tests: the everyday loop"
+	@echo "make check      the layout check and the native suite without slow or web tests: the everyday loop"
 	@echo "make test       every build and suite: native, ASan+UBSan, fuzz (30 s each), i386, Windows (what CI runs)"
 	@echo "make test-native  the whole native suite, slow tests too (PRESET=debug|asan|i386 also work)"
 	@echo "make test-i386  the i386 suite; QV_I386_RUN=native|qemu forces how it runs (default auto)"
 	@echo "make test-windows  the Windows suites under Wine; make test-timelines  the same JSONL on every build"
 	@echo "make build      build the $(PRESET) preset (PRESET=debug|asan|i386 also work); installs nothing"
 	@echo "make deps       install the Debian packages make check needs; make deps-all  those make test needs"
+	@echo "make deps-web   Node, Chromium and the page's linters (npm ci) for the report page's tests"
 	@echo "make bench      benchmarks, instruction counts and simulator throughput"
 	@echo "make fuzz       each fuzz target for FUZZ_SECONDS (default 300)"
 	@echo "make package    release archives for servers, in build/package"
@@ -46,8 +47,14 @@ deps: deps-core
 deps-cross deps-fuzz deps-bench deps-wine deps-qemu: deps-%: deps
 	@sh tools/ensure-deps.sh $*
 
-deps-all: deps
+deps-all: deps deps-web
 	@sh tools/ensure-deps.sh cross qemu wine fuzz
+
+# The report page's tests: Node and Chromium from Debian, and the linters pinned in package-lock.json, installed
+# again only when the lock file changes.
+deps-web: deps
+	@sh tools/ensure-deps.sh web
+	@[ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund
 
 # Every target but `run` builds the tests too, turning them on in a build
 # directory that `run` made without them.
@@ -65,9 +72,10 @@ run: deps-core
 	$(BUILD)/bin/quorvex-sim
 
 # The everyday loop: the layout check and the native suite without the tests
-# labelled slow (the 2^31-slot walk and the soak), which `make test` runs.
+# labelled slow (the 2^31-slot walk and the soak) or web (the report page's
+# lint and its tests in Chromium), which `make test` runs.
 check: deps test-format build
-	ctest --preset $(PRESET) -j $(JOBS) -LE slow
+	ctest --preset $(PRESET) -j $(JOBS) -LE 'slow|web'
 
 # Everything, in this order: the layout check; the native suite; the whole suite again under
 # ASan + UBSan (no recovery); each fuzz target for a bounded time; the whole
@@ -80,7 +88,7 @@ test-format:
 	git ls-files -z '*.c' '*.cc' '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 	@echo "test-format: every C and C++ file keeps the layout in .clang-format"
 
-test-native: deps build
+test-native: deps deps-web build
 	ctest --preset $(PRESET) -j $(JOBS)
 
 # A whole tree built and tested with one preset.  The i386 configure says
@@ -90,7 +98,7 @@ test-asan test-i386: test-%:
 	cmake --build --preset $* -j $(JOBS)
 	ctest --preset $* -j $(JOBS)
 
-test-asan: deps
+test-asan: deps deps-web
 test-i386: deps-cross deps-qemu
 
 test-windows: deps-cross deps-wine

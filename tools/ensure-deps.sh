@@ -1,6 +1,6 @@
 #!/bin/sh
 # ensure-deps.sh: installs the Debian packages a build needs, when missing and running as root.
-# Usage: ensure-deps.sh [GROUP...]   groups: core test cross qemu wine fuzz bench (default: all of them)
+# Usage: ensure-deps.sh [GROUP...]   groups: core test web cross qemu wine fuzz bench (default: all of them)
 #
 # When another package manager (unattended-upgrades, a second build) holds
 # apt's or dpkg's lock, this waits for it, up to QV_APT_LOCK_WAIT seconds
@@ -13,6 +13,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 core="cmake ninja-build g++ binutils nlohmann-json3-dev"
 # The native test suites and benchmarks, and the layout check.
 test="clang-format googletest libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils"
+# The report page's tests: Node runs them and the linters, Debian's Chromium is the headless browser.  A
+# machine whose node and npm come from elsewhere keeps them; npm is its own package only beside Debian's node.
+web="chromium nodejs"
 # The 32-bit module and suite, the Windows DLLs and the release archives.
 cross="g++-multilib g++-mingw-w64-i686 g++-mingw-w64-x86-64 zip unzip"
 # qemu-i386 runs the i386 suite where tools/i386-mode.sh says qemu; elsewhere
@@ -29,7 +32,7 @@ fuzz="clang-14 libclang-rt-14-dev llvm-14"
 # Instruction counts.
 bench="valgrind"
 
-[ $# -gt 0 ] || set -- core test cross qemu wine fuzz bench
+[ $# -gt 0 ] || set -- core test web cross qemu wine fuzz bench
 # native or qemu, worked out only when a group depends on it.
 i386_mode=""
 case " $* " in *" qemu "* | *" wine "*) i386_mode=$(sh "$here/i386-mode.sh") ;; esac
@@ -38,6 +41,12 @@ for group in "$@"; do
     case $group in
     core) packages="$packages $core" ;;
     test) packages="$packages $test" ;;
+    web)
+        if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
+            packages="$packages chromium"
+        else
+            packages="$packages $web npm"
+        fi ;;
     cross) packages="$packages $cross" ;;
     qemu)
         [ "$i386_mode" = native ] || packages="$packages $qemu" ;;
@@ -46,7 +55,7 @@ for group in "$@"; do
         [ "$i386_mode" = qemu ] || packages="$packages $wine32" ;;
     fuzz) packages="$packages $fuzz" ;;
     bench) packages="$packages $bench" ;;
-    *) echo "ensure-deps: unknown group '$group' (core, test, cross, qemu, wine, fuzz, bench)" >&2; exit 2 ;;
+    *) echo "ensure-deps: unknown group '$group' (core, test, web, cross, qemu, wine, fuzz, bench)" >&2; exit 2 ;;
     esac
 done
 
