@@ -307,8 +307,9 @@ std::string TimelinePicture::drawStrip(const Row &row, double scale) const {
         const Bar &b = *bar;
         out += "<rect class=\"event\" data-event=\"" + std::to_string(b.kind->number) + "\" data-map=\"" +
                std::to_string(b.map) + "\" x=\"" + twoDecimals(kLeft + b.start * scale) + "\" y=\"" +
-               twoDecimals(row.top) + "\" width=\"" + twoDecimals(std::max(1.5, (b.end - b.start) * scale)) +
-               "\" height=\"" + twoDecimals(kStripHeight) + "\" fill=\"" + eventColour(b.kind->number) + "\"><title>" +
+               twoDecimals(row.top) + "\" width=\"" +
+               twoDecimals(std::max(kMinBarWidths.back(), (b.end - b.start) * scale)) + "\" height=\"" +
+               twoDecimals(kStripHeight) + "\" fill=\"" + eventColour(b.kind->number) + "\"><title>" +
                escape(barTitle(b)) + "</title></rect>";
     }
     return out + "\n";
@@ -407,9 +408,9 @@ std::string TimelinePicture::drawLegend(double top, bool overview) const {
                "\n" +
                text(kLeft, y + 30, "font-size=\"10\" fill=\"#555555\"",
                     std::to_string(mapLengths_.size()) +
-                        " maps, drawn as an overview: a strip a map, its bars at "
-                        "least 1.5 px wide; hover a bar for its event. The variables' tracks and the marks show for "
-                        "runs of "
+                        " maps, drawn as an overview: a strip a map, its bars at least " +
+                        roundedText(kMinBarWidths.back(), 1) +
+                        " px wide; hover a bar for its event. The variables' tracks and the marks show for runs of "
                         "up to " +
                         std::to_string(kDetailedMaps) + " maps.") +
                "\n</g>\n";
