@@ -11,11 +11,14 @@ namespace qvcli {
 
 namespace {
 
-// Measured with --scenario none -q on a 2-core x86-64: 7 maps of 1440 min at
-// 100 fps (60 million frames) take about 2.0 s with 12 players and 2.5 s with
-// 100; one such map at 1000 fps about 3.8 s.  Rounded up a little.
-constexpr double kSecondsPerFrame = 50e-9;
-constexpr double kSecondsPerPlayerFrame = 0.2e-9;
+// Measured on the release build with --scenario none -q on a 2-core x86-64
+// shared with other work (user time, eleven runs each): 7 maps of 1440 min
+// at 100 fps (60,480,000 frames) take 1.34 to 2.12 s, median 1.43 s
+// (23.6 ns a frame), with 12 players, and median 1.50 s (24.8 ns) with 100;
+// one such map at 1000 fps (86,400,000 frames) a median 2.19 s (25 ns).
+// Players cost little in a quiet frame: about 0.015 ns each.
+constexpr double kSecondsPerFrame = 24e-9;
+constexpr double kSecondsPerPlayerFrame = 0.015e-9;
 constexpr double kLongRunSeconds = 3600;
 constexpr auto kRedraw = std::chrono::milliseconds(250);
 

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -38,6 +39,16 @@ TEST_F(Cli, AnHoursLongRunIsWarnedAboutBeforeItStarts) {
     EXPECT_EQ(said.rfind("quorvex-sim: warning: 864000000000 frames with 12 players will take about ", 0), 0u) << said;
     EXPECT_NE(said.find(" h "), std::string::npos) << said;
     // The default run is far from it: see the default run's empty stderr in e2e_test.cpp.
+}
+
+// The picture's overview is pinned in timeline_test.cpp: drawing it here too
+// would double the run.
+TEST_F(Cli, AThousandMapsMakeASummaryOfAtMostSixtyLines) {
+    const Result r = runIn(dir, simCommand({"-q", "--maps", "1000", "--scenario", "none"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_LE(std::count(r.out.begin(), r.out.end(), '\n'), 60) << r.out;
+    EXPECT_NE(r.out.find("\n  notable maps: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n  all 1000 maps: 30000:00 played; "), std::string::npos) << r.out;
 }
 
 // Runs quorvex-sim with stderr on a new terminal and stdout in a file, and

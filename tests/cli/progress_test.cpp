@@ -31,12 +31,13 @@ TEST(Progress, WarnsOfARunOverAnHour) {
     qvsim::ServerConfig config;
     config.population.clients = {1, 2};
     config.mapSeconds = 1440 * 60;
-    config.fps = 1000;
+    config.fps = 2000;
     config.maps = 1;
     EXPECT_EQ(qvcli::longRunWarning(config), "");
     config.maps = 1000;
+    // 172.8e9 frames at 24 ns and 0.015 ns a player: 4152 s.
     EXPECT_EQ(qvcli::longRunWarning(config),
-              "warning: 86400000000 frames with 2 players will take about 1 h 13 min at a typical speed; fewer "
+              "warning: 172800000000 frames with 2 players will take about 1 h 9 min at a typical speed; fewer "
               "--maps, --map-minutes or --fps make it shorter");
 }
 

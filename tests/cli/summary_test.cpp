@@ -70,6 +70,100 @@ TEST(Summary, ReadsTheCheckersCountsAndWorksOutPacingAndVariables) {
               "  framing errors: 2, messages that do not decode: 1\n");
 }
 
+// `maps` maps of 30 min, each with a trails event at 5:00 up to map
+// `quietFrom`, none from there on.  Map 3 ends in low gravity, dropped by
+// the change, which leaves the gravity at a quarter; map 7 has a forced
+// random weapon.
+void playLongRun(HandRun &run, int maps, int quietFrom) {
+    run.config.maps = maps;
+    run.start();
+    for (int m = 1; m <= maps; ++m) {
+        run.mapStart();
+        if (m < quietFrom) {
+            run.at(300).call(CallKind::Think).step(2, Phase::Start, 300);
+            run.at(320).call(CallKind::Think).step(2, Phase::End, 300);
+        }
+        if (m == 7) {
+            run.at(600).call(CallKind::Command).step(5, Phase::Start, 600, true);
+            run.at(601).call(CallKind::Think).step(5, Phase::End, 600, true, true);
+        }
+        if (m == 3) run.at(1700).call(CallKind::Think).step(1, Phase::Start, 1700).moduleSets("sv_gravity", 200, 800);
+        if (m == 3) run.at(1800, CallKind::None).step(1, Phase::Dropped, 1700);
+        run.mapEnd(1800);
+    }
+    run.end(1800LL * 100 * maps);
+}
+
+// The per-map table of a summary: from its header to the messages.
+std::string perMapTable(const HandRun &run) {
+    qvcli::Tally tally;
+    run.feed(tally);
+    const std::string text = qvcli::summaryText(tally);
+    const std::size_t header = text.find("map    length"), to = text.find("  messages");
+    if (header == std::string::npos || to == std::string::npos) return text;
+    const std::size_t from = text.rfind('\n', header) + 1;
+    return text.substr(from, to - from);
+}
+
+TEST(Summary, ALongRunsTableKeepsTheNotableMapsAndTotals) {
+    HandRun run;
+    playLongRun(run, 22, 9);
+    EXPECT_EQ(perMapTable(run),
+              "  map    length  first event    sv_gravity  away (s)   sv_maxspeed  away (s)  notable\n"
+              "    3     30:00         5:00          800        100          320          0  Low gravity dropped\n"
+              "    4     30:00         5:00          200*         0          320          0  sv_gravity left behind by "
+              "Low gravity on map 3\n"
+              "    7     30:00         5:00          200          0          320          0  1 forced\n"
+              "    9     30:00         none          200          0          320          0  no event\n"
+              "   10     30:00         none          200          0          320          0  no event\n"
+              "   11     30:00         none          200          0          320          0  no event\n"
+              "   12     30:00         none          200          0          320          0  no event\n"
+              "   13     30:00         none          200          0          320          0  no event\n"
+              "   14     30:00         none          200          0          320          0  no event\n"
+              "   15     30:00         none          200          0          320          0  no event\n"
+              "   16     30:00         none          200          0          320          0  no event\n"
+              "   17     30:00         none          200          0          320          0  no event\n"
+              "   18     30:00         none          200          0          320          0  no event\n"
+              "   19     30:00         none          200          0          320          0  no event\n"
+              "   20     30:00         none          200          0          320          0  no event\n"
+              "  notable maps: 17 of 22 (an event dropped by the map change, a value left behind, a forced event, or "
+              "no event); the first 15 shown\n"
+              "  the others: 21-22\n"
+              "  all 22 maps: 660:00 played; first event from 5:00 to 5:00, mean 5:00; maps with no event: 14\n");
+}
+
+TEST(Summary, AShortRunListsEveryMapAndAThousandMapsKeepTheirColumns) {
+    // Up to 20 maps, every one has its row, notable or not.
+    HandRun twenty;
+    playLongRun(twenty, 20, 21);
+    const std::string full = perMapTable(twenty);
+    EXPECT_EQ(full.substr(0, full.find('\n')),
+              "  map    length  first event    sv_gravity  away (s)   sv_maxspeed  away (s)");
+    EXPECT_NE(full.find("\n    1     30:00         5:00          800          0          320          0\n"),
+              std::string::npos)
+        << full;
+    EXPECT_NE(full.find("\n   20     30:00         5:00          200          0          320          0\n"),
+              std::string::npos)
+        << full;
+    EXPECT_NE(full.find("  * map 4 started with sv_gravity=200, left behind by Low gravity, dropped on map 3\n"),
+              std::string::npos)
+        << full;
+
+    // Map 1000 takes four digits: the header and every row widen with it.
+    HandRun thousand;
+    playLongRun(thousand, 1000, 1000);
+    const std::string folded = perMapTable(thousand);
+    EXPECT_EQ(folded.substr(0, folded.find('\n')),
+              "   map    length  first event    sv_gravity  away (s)   sv_maxspeed  away (s)  notable");
+    for (const char *row : {
+             "\n     3     30:00         5:00          800        100          320          0  Low gravity dropped\n",
+             "\n  1000     30:00         none          200          0          320          0  no event\n",
+         })
+        EXPECT_NE(folded.find(row), std::string::npos) << row << folded;
+    EXPECT_NE(folded.find("  notable maps: 4 of 1000 "), std::string::npos) << folded;
+    EXPECT_EQ(folded.find("the others"), std::string::npos) << folded;
+}
+
 TEST(VariableHistory, FollowsTheModulesVariablesAndTheServersSetsOfThem) {
     HandRun run;
     run.start().mapStart();

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <variant>
+#include <vector>
 
 namespace qvcli {
 
@@ -19,6 +21,7 @@ void Tally::take(const qvsim::Stamp &s, const qvsim::Record &r) {
         Overloaded{[&](const qvsim::RunStarted &x) { seed_ = x.config ? x.config->seed : 0; },
                    [&](const qvsim::MapStarted &) {
                        firstEvents_.push_back(-1);
+                       maps_.emplace_back();
                        lastEnd_ = -1;
                    },
                    [&](const qvsim::EventStepped &x) { step(s, x); }, [&](const qvsim::MessageSent &x) { message(x); },
@@ -29,8 +32,10 @@ void Tally::take(const qvsim::Stamp &s, const qvsim::Record &r) {
 
 void Tally::step(const qvsim::Stamp &s, const qvsim::EventStepped &e) {
     if (e.phase == qvsim::Phase::End) lastEnd_ = s.time;
+    if (e.phase == qvsim::Phase::Dropped && !maps_.empty()) maps_.back().dropped = e.kind;
     if (e.phase != qvsim::Phase::Start) return;
     if (e.forced) ++forced_[static_cast<std::size_t>(e.kind->number)];
+    if (e.forced && !maps_.empty()) ++maps_.back().forced;
     if (!firstEvents_.empty() && firstEvents_.back() < 0) firstEvents_.back() = s.time;
     if (lastEnd_ < 0) return;
     const double pause = s.time - lastEnd_;
@@ -118,31 +123,117 @@ std::string pacingText(const Tally &t) {
                         minutesSeconds(p.longest).c_str());
 }
 
-// A row a map: its length, its first event, and each variable's value at its
-// start with the seconds it spent away from it.
-std::string perMapText(const Tally &t) {
-    const auto &vars = t.variables().variables();
-    std::string out = "  map    length  first event";
-    for (const auto &v : vars) out += format("  %12s  away (s)", shown(v.name).c_str());
-    out += "\n";
-    std::string notes;
-    const std::vector<float> &lengths = t.end().mapLengths;
-    for (std::size_t m = 0; m < lengths.size(); ++m) {
-        const float first = m < t.firstEvents().size() ? t.firstEvents()[m] : -1;
-        out += format("  %3zu  %8s  %11s", m + 1, minutesSeconds(lengths[m]).c_str(),
-                      first < 0 ? "none" : minutesSeconds(first).c_str());
-        for (const auto &v : vars) {
-            if (m >= v.maps.size()) continue;
-            const VariableHistory::OnMap &on = v.maps[m];
-            out += format("  %11s%c  %8s", valueText(on.start).c_str(), on.leftBy ? '*' : ' ',
-                          secondsText(on.away).c_str());
-            if (on.leftBy)
-                notes += format("  * map %zu started with %s=%s, left behind by %s, dropped on map %d\n", m + 1,
-                                shown(v.name).c_str(), valueText(on.start).c_str(), on.leftBy->name, on.leftOnMap);
-        }
-        out += "\n";
+// Digits of the largest map number, at least those of the header "map".
+int mapColumnWidth(std::size_t maps) { return std::max<int>(3, static_cast<int>(std::to_string(maps).size())); }
+
+// Why a long run's table shows a map: what happened on it; empty for a map like the others.
+std::string notable(const Tally &t, std::size_t m) {
+    std::vector<std::string> why;
+    const Tally::OnMap on = m < t.maps().size() ? t.maps()[m] : Tally::OnMap{};
+    if (on.dropped) why.push_back(std::string(on.dropped->name) + " dropped");
+    for (const auto &v : t.variables().variables())
+        if (m < v.maps.size() && v.maps[m].leftBy)
+            why.push_back(format("%s left behind by %s on map %d", shown(v.name).c_str(), v.maps[m].leftBy->name,
+                                 v.maps[m].leftOnMap));
+    if (on.forced > 0) why.push_back(format("%lld forced", on.forced));
+    if (m >= t.firstEvents().size() || t.firstEvents()[m] < 0) why.push_back("no event");
+    std::string out;
+    for (const std::string &w : why) out += (out.empty() ? "" : "; ") + w;
+    return out;
+}
+
+// One map's row: its length, its first event, and each variable's value at
+// its start with the seconds it spent away from it; a left-behind value's
+// note goes to `notes`.
+std::string mapRow(const Tally &t, std::size_t m, int width, std::string &notes) {
+    const float first = m < t.firstEvents().size() ? t.firstEvents()[m] : -1;
+    std::string out = format("  %*zu  %8s  %11s", width, m + 1, minutesSeconds(t.end().mapLengths[m]).c_str(),
+                             first < 0 ? "none" : minutesSeconds(first).c_str());
+    for (const auto &v : t.variables().variables()) {
+        if (m >= v.maps.size()) continue;
+        const VariableHistory::OnMap &on = v.maps[m];
+        out +=
+            format("  %11s%c  %8s", valueText(on.start).c_str(), on.leftBy ? '*' : ' ', secondsText(on.away).c_str());
+        if (on.leftBy)
+            notes += format("  * map %zu started with %s=%s, left behind by %s, dropped on map %d\n", m + 1,
+                            shown(v.name).c_str(), valueText(on.start).c_str(), on.leftBy->name, on.leftOnMap);
     }
-    return out + notes;
+    return out;
+}
+
+std::string perMapHeader(const Tally &t, int width) {
+    std::string out = format("  %*s    length  first event", width, "map");
+    for (const auto &v : t.variables().variables()) out += format("  %12s  away (s)", shown(v.name).c_str());
+    return out;
+}
+
+// Map numbers with runs joined ("3, 7-9"), cut after about `room` characters.
+std::string mapList(const std::vector<std::size_t> &maps, std::size_t room) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < maps.size() && out.size() < room) {
+        std::size_t j = i;
+        while (j + 1 < maps.size() && maps[j + 1] == maps[j] + 1) ++j;
+        out += (out.empty() ? "" : ", ") + std::to_string(maps[i] + 1) +
+               (j > i ? "-" + std::to_string(maps[j] + 1) : std::string());
+        i = j + 1;
+    }
+    std::size_t left = 0;
+    for (; i < maps.size(); ++i) ++left;
+    return left == 0 ? out : out + format(" and %zu more", left);
+}
+
+// All maps at once: time played and when their first events came.
+std::string mapTotals(const Tally &t) {
+    const std::vector<float> &firsts = t.firstEvents();
+    double lo = 0, hi = 0, sum = 0;
+    std::size_t with = 0;
+    for (float f : firsts) {
+        if (f < 0) continue;
+        lo = with == 0 ? f : std::min<double>(lo, f);
+        hi = std::max<double>(hi, f);
+        sum += f;
+        ++with;
+    }
+    const std::size_t maps = t.end().mapLengths.size();
+    std::string out = format("  all %zu maps: %s played; first event ", maps, minutesSeconds(t.played()).c_str());
+    if (with == 0) return out + "none\n";
+    return out + format("from %s to %s, mean %s; maps with no event: %zu\n", minutesSeconds(lo).c_str(),
+                        minutesSeconds(hi).c_str(), minutesSeconds(sum / static_cast<double>(with)).c_str(),
+                        maps - with);
+}
+
+// A row a map for a short run; for a long one, rows for the first notable
+// maps only, each saying why it is there, then the others by number and
+// the totals.
+std::string perMapText(const Tally &t) {
+    const std::size_t maps = t.end().mapLengths.size();
+    const int width = mapColumnWidth(maps);
+    std::string out = perMapHeader(t, width), notes;
+    if (maps <= kFullTableMaps) {
+        out += "\n";
+        for (std::size_t m = 0; m < maps; ++m) out += mapRow(t, m, width, notes) + "\n";
+        return out + notes;
+    }
+    out += "  notable\n";
+    std::vector<std::size_t> unshown;
+    std::size_t listed = 0;
+    for (std::size_t m = 0; m < maps; ++m) {
+        const std::string why = notable(t, m);
+        if (why.empty()) continue;
+        if (listed == kFoldedRows) {
+            unshown.push_back(m);
+            continue;
+        }
+        out += mapRow(t, m, width, notes) + "  " + why + "\n";
+        ++listed;
+    }
+    out += format(
+        "  notable maps: %zu of %zu (an event dropped by the map change, a value left behind, a forced "
+        "event, or no event)%s\n",
+        listed + unshown.size(), maps, unshown.empty() ? "" : format("; the first %zu shown", listed).c_str());
+    if (!unshown.empty()) out += "  the others: " + mapList(unshown, 90) + "\n";
+    return out + mapTotals(t);
 }
 
 // Each kind's starts, random and forced, and drops, with their sums.

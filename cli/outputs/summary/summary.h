@@ -36,6 +36,12 @@ public:
         std::uint64_t dropped = 0;  // by a map change
     };
 
+    // What happened on one map that the per-map table picks its rows by.
+    struct OnMap {
+        const qvsim::EventKind *dropped = nullptr;  // by the change that ended it
+        long long forced = 0;                       // events forced on it
+    };
+
     // Pauses from an event's end to the next start on the same map.
     struct Pauses {
         long long count = 0;
@@ -56,6 +62,8 @@ public:
     std::uint64_t cvarSets() const { return checked_.cvarSets; }
     // Server time at which each map's first event started; negative for none.
     const std::vector<float> &firstEvents() const { return firstEvents_; }
+    // Index 0 is map 1.
+    const std::vector<OnMap> &maps() const { return maps_; }
     const Pauses &pauses() const { return pauses_; }
     // Server seconds played, over all maps.
     double played() const;
@@ -80,12 +88,18 @@ private:
     std::map<std::string, MessageCount> messages_;
     long long commands_ = 0;
     std::vector<float> firstEvents_;
+    std::vector<OnMap> maps_;
     Pauses pauses_;
     float lastEnd_ = -1;  // of the last event on this map, negative for none
     VariableHistory variables_;
 };
 
-// The summary as a few readable lines.
+// Runs of up to this many maps list every map in the per-map table; longer
+// ones only the notable maps, up to kFoldedRows of them.
+constexpr std::size_t kFullTableMaps = 20;
+constexpr std::size_t kFoldedRows = 15;
+
+// The summary as a few readable lines, however many maps were played.
 std::string summaryText(const Tally &t);
 
 }  // namespace qvcli

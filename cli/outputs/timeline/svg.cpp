@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <tuple>
 #include <type_traits>
 #include <variant>
@@ -34,13 +35,34 @@ constexpr double kBandTop = 7;  // room above the bars for the forced-start mark
 constexpr double kLanePitch = 20, kBarHeight = 13;
 constexpr double kTrackHeight = 28, kTrackGap = 6, kRowGap = 18;
 // However short, a bar stays wide enough to see, to tell by its colour and
-// to carry its number: a 1 s event on a 30 min axis is half a pixel.
-constexpr double kMinBarWidth = 9;
-constexpr int kMaxLanes = 3;
+// to carry its number: a 1 s event on a 30 min axis is half a pixel.  A map
+// whose bars would need more than kMaxLanes lanes at that width gets
+// narrower ones, number-less below kNumberedWidth.
+constexpr std::array<double, 3> kMinBarWidths = {9, 4, 1.5};
+constexpr double kNumberedWidth = 9;
+constexpr int kMaxLanes = 6;
+constexpr double kLaneGap = 2;  // px kept clear between bars in a lane
+// Runs of more maps are drawn as an overview: a thin strip a map, without
+// the tracks, labelled every kStripLabelEvery maps.
+constexpr std::size_t kDetailedMaps = 24;
+constexpr double kStripHeight = 3, kStripPitch = 4;
+constexpr int kStripLabelEvery = 10;
+// Axes this long or longer are labelled in hours.
+constexpr double kHoursAxis = 3 * 3600;
 constexpr double kLabelGap = 40;  // between value labels on a track
 constexpr const char *kLeftBehindColour = "#d62728";
 
 std::string escape(const std::string &text) { return xmlText(text); }
+
+// A tick's label: "12:30" (min:s) on a short axis, "6 h" or "1:30 h" on a long one.
+std::string tickText(double t, double span) {
+    if (span < kHoursAxis) return minutesSeconds(t);
+    const long long minutes = std::llround(t / 60);
+    if (minutes % 60 == 0) return std::to_string(minutes / 60) + " h";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%lld:%02lld h", minutes / 60, minutes % 60);
+    return buf;
+}
 
 // A tick step that gives at most a dozen ticks.
 double tickStep(double span) {
@@ -113,6 +135,7 @@ struct TimelinePicture::Row {
     double length = 0;  // server seconds
     double top = 0, bandTop = 0, tracksTop = 0, bottom = 0;
     std::vector<std::pair<const Bar *, int>> bars;  // with its lane
+    double minWidth = kMinBarWidths[0];             // of its bars
 };
 
 TimelinePicture::TimelinePicture(std::string scenario)
@@ -149,23 +172,40 @@ void TimelinePicture::event(const qvsim::Stamp &s, const qvsim::EventStepped &e)
 
 namespace {
 
-// Bars that would touch on screen go to separate lanes, so that an event cut
-// short by a forced one is not hidden under it.  Returns the lanes used.
-std::size_t assignLanes(std::vector<std::pair<const TimelinePicture::Bar *, int>> &bars, double scale) {
+// The lanes bars `minWidth` px wide at least need so that no two in a lane
+// come closer than kLaneGap px; bars past kMaxLanes lanes share the one that
+// frees first.  Sorts the bars by start and sets their lanes.
+std::size_t packLanes(std::vector<std::pair<const TimelinePicture::Bar *, int>> &bars, double scale, double minWidth) {
     std::stable_sort(bars.begin(), bars.end(),
                      [](const auto &a, const auto &b) { return a.first->start < b.first->start; });
     std::vector<double> laneEnd;
+    std::size_t needed = 0;
     for (auto &[bar, lane] : bars) {
         const double x = bar->start * scale;
-        const double right = x + std::max(kMinBarWidth, (bar->end - bar->start) * scale);
+        const double right = x + std::max(minWidth, (bar->end - bar->start) * scale);
         lane = 0;
-        while (lane < static_cast<int>(laneEnd.size()) && laneEnd[static_cast<std::size_t>(lane)] > x - 1) ++lane;
+        while (lane < static_cast<int>(laneEnd.size()) && laneEnd[static_cast<std::size_t>(lane)] + kLaneGap > x)
+            ++lane;
+        needed = std::max(needed, static_cast<std::size_t>(lane) + 1);
         if (lane == kMaxLanes)
             lane = static_cast<int>(std::min_element(laneEnd.begin(), laneEnd.end()) - laneEnd.begin());
         if (lane == static_cast<int>(laneEnd.size())) laneEnd.push_back(0);
         laneEnd[static_cast<std::size_t>(lane)] = right;
     }
-    return laneEnd.size();
+    return needed;
+}
+
+// Bars that would touch on screen go to separate lanes, so that an event cut
+// short by a forced one is not hidden under it and events apart in time are
+// apart on screen; a crowded map gets narrower bars.  Returns the lanes used.
+std::size_t assignLanes(std::vector<std::pair<const TimelinePicture::Bar *, int>> &bars, double scale,
+                        double &minWidth) {
+    for (double width : kMinBarWidths) {
+        minWidth = width;
+        const std::size_t needed = packLanes(bars, scale, width);
+        if (needed <= kMaxLanes) return needed;
+    }
+    return kMaxLanes;
 }
 
 // What hovering over a bar tells.
@@ -177,10 +217,10 @@ std::string barTitle(const TimelinePicture::Bar &b) {
 }
 
 // One event's bar in its lane, with its number and marks.
-std::string drawBar(const TimelinePicture::Bar &b, int lane, double bandTop, double scale) {
+std::string drawBar(const TimelinePicture::Bar &b, int lane, double bandTop, double scale, double minWidth) {
     const double x = kLeft + b.start * scale;
     const double y = bandTop + lane * kLanePitch;
-    const double w = std::max(kMinBarWidth, (b.end - b.start) * scale);
+    const double w = std::max(minWidth, (b.end - b.start) * scale);
     std::string out = "<rect class=\"event\" data-event=\"" + std::to_string(b.kind->number) + "\" data-map=\"" +
                       std::to_string(b.map) + "\" data-start=\"" + timeText(b.start) + "\" data-end=\"" +
                       timeText(b.end) + "\" data-forced=\"" + (b.forced ? "true" : "false") + "\" data-ended=\"" +
@@ -189,8 +229,9 @@ std::string drawBar(const TimelinePicture::Bar &b, int lane, double bandTop, dou
                       "\" height=\"" + twoDecimals(kBarHeight) + "\" fill=\"" + eventColour(b.kind->number) +
                       "\"><title>" + escape(barTitle(b)) + "</title></rect>";
     if (b.how != qvsim::Phase::End) out += rect(x, y, w, kBarHeight, "class=\"cut\" fill=\"url(#dropped)\"");
-    out += text(x + 2, y + kBarHeight - 3, "class=\"number\" font-size=\"10\" fill=\"white\"",
-                std::to_string(b.kind->number));
+    if (w >= kNumberedWidth)
+        out += text(x + 2, y + kBarHeight - 3, "class=\"number\" font-size=\"10\" fill=\"white\"",
+                    std::to_string(b.kind->number));
     // Beside the bar, not over it, so the number stays readable.
     if (b.endedByForce) out += rect(x + w, y, 2.5, kBarHeight, "class=\"forced-end\" fill=\"black\"");
     if (b.forced)
@@ -209,8 +250,17 @@ std::vector<TimelinePicture::Row> TimelinePicture::layOut(double scale, double &
     for (const Bar &b : bars_)
         if (b.map >= 1 && static_cast<std::size_t>(b.map) <= rows.size()) rows[b.map - 1].bars.emplace_back(&b, 0);
     double y = kTop;
+    if (rows.size() > kDetailedMaps) {
+        for (Row &row : rows) {
+            row.top = row.bandTop = y;
+            row.tracksTop = row.bottom = y + kStripHeight;
+            y += kStripPitch;
+        }
+        bottom = y + kRowGap;
+        return rows;
+    }
     for (Row &row : rows) {
-        const double lanes = static_cast<double>(std::max<std::size_t>(assignLanes(row.bars, scale), 1));
+        const double lanes = static_cast<double>(std::max<std::size_t>(assignLanes(row.bars, scale, row.minWidth), 1));
         row.top = y;
         row.bandTop = y + kBandTop;
         row.tracksTop = row.bandTop + lanes * kLanePitch + 2;
@@ -226,8 +276,43 @@ std::string TimelinePicture::drawBars(const Row &row, double scale) const {
     out += rect(kLeft, row.bandTop, std::max(1.0, row.length * scale),
                 row.tracksTop - 2 - row.bandTop - kLanePitch + kBarHeight, "class=\"map\" fill=\"#eeeeee\"") +
            "\n";
-    for (const auto &[bar, lane] : row.bars) out += drawBar(*bar, lane, row.bandTop, scale);
+    for (const auto &[bar, lane] : row.bars) out += drawBar(*bar, lane, row.bandTop, scale, row.minWidth);
     return out;
+}
+
+// One map of an overview: a strip with its events' bars, every tenth map
+// numbered, and a red dot where the map started with a value left behind.
+std::string TimelinePicture::drawStrip(const Row &row, double scale) const {
+    std::string out;
+    if (row.map == 1 || row.map % kStripLabelEvery == 0)
+        out += text(kLeft - 14, row.top + kStripHeight + 1, "text-anchor=\"end\" font-size=\"9\"",
+                    "map " + std::to_string(row.map)) +
+               "<line x1=\"" + twoDecimals(kLeft - 10) + "\" y1=\"" + twoDecimals(row.top + kStripHeight / 2) +
+               "\" x2=\"" + twoDecimals(kLeft - 2) + "\" y2=\"" + twoDecimals(row.top + kStripHeight / 2) +
+               "\" stroke=\"#999999\" stroke-width=\"0.5\"/>";
+    out += rect(kLeft, row.top, std::max(1.0, row.length * scale), kStripHeight, "class=\"map\" fill=\"#eeeeee\"");
+    for (const auto &v : variables_->variables()) {
+        if (static_cast<std::size_t>(row.map) > v.maps.size()) continue;
+        const VariableHistory::OnMap &on = v.maps[static_cast<std::size_t>(row.map - 1)];
+        if (!on.leftBy) continue;
+        out += "<circle class=\"left-behind\" data-variable=\"" + escape(v.name) + "\" data-map=\"" +
+               std::to_string(row.map) + "\" cx=\"" + twoDecimals(kLeft - 5) + "\" cy=\"" +
+               twoDecimals(row.top + kStripHeight / 2) + "\" r=\"2.5\" fill=\"" + kLeftBehindColour + "\"><title>" +
+               escape("map " + std::to_string(row.map) + ": " + v.name + " " + valueText(on.start) +
+                      " left behind by " + on.leftBy->name + ", dropped on map " + std::to_string(on.leftOnMap)) +
+               "</title></circle>";
+        break;
+    }
+    for (const auto &[bar, lane] : row.bars) {
+        const Bar &b = *bar;
+        out += "<rect class=\"event\" data-event=\"" + std::to_string(b.kind->number) + "\" data-map=\"" +
+               std::to_string(b.map) + "\" x=\"" + twoDecimals(kLeft + b.start * scale) + "\" y=\"" +
+               twoDecimals(row.top) + "\" width=\"" +
+               twoDecimals(std::max(kMinBarWidths.back(), (b.end - b.start) * scale)) + "\" height=\"" +
+               twoDecimals(kStripHeight) + "\" fill=\"" + eventColour(b.kind->number) + "\"><title>" +
+               escape(barTitle(b)) + "</title></rect>";
+    }
+    return out + "\n";
 }
 
 namespace {
@@ -285,7 +370,7 @@ std::string drawTracks(const VariableHistory &history, int map, double length, d
 }  // namespace
 
 // Time in minutes and seconds, with faint lines up through every row.
-std::string TimelinePicture::drawAxis(double top, double span, double scale) const {
+std::string TimelinePicture::drawAxis(double top, double span, double scale, bool overview) const {
     std::string out = "<line x1=\"" + twoDecimals(kLeft) + "\" y1=\"" + twoDecimals(top) + "\" x2=\"" +
                       twoDecimals(kLeft + kPlotWidth) + "\" y2=\"" + twoDecimals(top) + "\" stroke=\"black\"/>\n";
     const double step = tickStep(span);
@@ -295,14 +380,18 @@ std::string TimelinePicture::drawAxis(double top, double span, double scale) con
                "\" y2=\"" + twoDecimals(top) + "\" stroke=\"#dddddd\" stroke-width=\"0.5\"/><line x1=\"" +
                twoDecimals(x) + "\" y1=\"" + twoDecimals(top) + "\" x2=\"" + twoDecimals(x) + "\" y2=\"" +
                twoDecimals(top + 5) + "\" stroke=\"black\"/>" +
-               text(x, top + 18, "text-anchor=\"middle\"", minutesSeconds(t)) + "\n";
+               text(x, top + 18, "text-anchor=\"middle\"", tickText(t, span)) + "\n";
+        // An overview is tall: its times are at its top too.
+        if (overview) out += text(x, kTop - 5, "text-anchor=\"middle\" font-size=\"10\"", tickText(t, span)) + "\n";
     }
-    out += text(kLeft + kPlotWidth, top + 32, "text-anchor=\"end\"", "server time (min:s)") + "\n";
+    out += text(kLeft + kPlotWidth, top + 32, "text-anchor=\"end\"",
+                span < kHoursAxis ? "server time (min:s)" : "server time (hours)") +
+           "\n";
     return out;
 }
 
-// Every kind, then the marks.
-std::string TimelinePicture::drawLegend(double top) const {
+// Every kind, then the marks an overview leaves out, or what it is.
+std::string TimelinePicture::drawLegend(double top, bool overview) const {
     std::string out = "<g class=\"legend\">\n";
     double x = kLeft;
     for (const qvsim::EventKind &k : qvsim::randomEvents()) {
@@ -311,6 +400,20 @@ std::string TimelinePicture::drawLegend(double top) const {
         x += 130;
     }
     const double y = top + 24;
+    if (overview)
+        return out + "<circle cx=\"" + twoDecimals(kLeft + 4) + "\" cy=\"" + twoDecimals(y + 6) + "\" r=\"3\" fill=\"" +
+               kLeftBehindColour + "\"/>" +
+               text(kLeft + 14, y + 10, "",
+                    "a map started with a variable's value that an event dropped by a map change left behind") +
+               "\n" +
+               text(kLeft, y + 30, "font-size=\"10\" fill=\"#555555\"",
+                    std::to_string(mapLengths_.size()) +
+                        " maps, drawn as an overview: a strip a map, its bars at least " +
+                        roundedText(kMinBarWidths.back(), 1) +
+                        " px wide; hover a bar for its event. The variables' tracks and the marks show for runs of "
+                        "up to " +
+                        std::to_string(kDetailedMaps) + " maps.") +
+               "\n</g>\n";
     out += "<path d=\"M " + twoDecimals(kLeft) + ' ' + twoDecimals(y + 2) + " l 8 0 l -4 5 z\"/>" +
            text(kLeft + 14, y + 10, "", "forced by a client command") + "\n";
     out += rect(kLeft + 200, y, 12, 12, "fill=\"#888888\"") + rect(kLeft + 212, y, 2.5, 12, "fill=\"black\"") +
@@ -323,8 +426,9 @@ std::string TimelinePicture::drawLegend(double top) const {
                 "a map started with a variable's value that an event dropped by a map change left behind") +
            "\n";
     out += text(kLeft, y + 54, "font-size=\"10\" fill=\"#555555\"",
-                "Bars are at least " + std::to_string(static_cast<int>(kMinBarWidth)) +
-                    " px wide however short the event; each track's line is the variable's value over time.") +
+                "Bars are at least " + std::to_string(static_cast<int>(kMinBarWidths[0])) +
+                    " px wide however short the event (thinner on a crowded map); each track's line is the "
+                    "variable's value over time.") +
            "\n";
     return out + "</g>\n";
 }
@@ -335,9 +439,10 @@ void TimelinePicture::render(const std::function<void(const std::string &)> &put
     const double scale = kPlotWidth / span;
     double axisY = 0;
     const std::vector<Row> rows = layOut(scale, axisY);
+    const bool overview = rows.size() > kDetailedMaps;
     const double legendY = axisY + 44;
     const double width = kLeft + kPlotWidth + kRight;
-    const double height = legendY + 100;
+    const double height = legendY + (overview ? 70 : 100);
 
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + twoDecimals(width) + "\" height=\"" +
@@ -350,14 +455,16 @@ void TimelinePicture::render(const std::function<void(const std::string &)> &put
         "fill-opacity=\"0.6\"/></pattern></defs>\n";
     out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     out += text(kLeft, 24, "font-size=\"15\"", title_) + "\n";
-    out += drawAxis(axisY, span, scale);
+    out += drawAxis(axisY, span, scale, overview);
     put(out);
     // One scale a variable over the whole run, so that the maps compare.
     std::vector<Scale> scales;
     for (const VariableHistory::Variable &v : variables_->variables()) scales.push_back(scaleOf(v));
     for (const Row &row : rows)
-        put(drawBars(row, scale) + drawTracks(*variables_, row.map, row.length, row.tracksTop, scale, scales));
-    put(drawLegend(legendY) + "</svg>\n");
+        put(overview
+                ? drawStrip(row, scale)
+                : drawBars(row, scale) + drawTracks(*variables_, row.map, row.length, row.tracksTop, scale, scales));
+    put(drawLegend(legendY, overview) + "</svg>\n");
 }
 
 bool TimelinePicture::create(const std::string &path, std::string &error) {

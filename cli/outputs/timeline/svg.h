@@ -57,8 +57,9 @@ private:
     struct Row;  // one map's place in the picture
     std::vector<Row> layOut(double scale, double &bottom) const;
     std::string drawBars(const Row &row, double scale) const;
-    std::string drawAxis(double top, double span, double scale) const;
-    std::string drawLegend(double top) const;
+    std::string drawStrip(const Row &row, double scale) const;
+    std::string drawAxis(double top, double span, double scale, bool overview) const;
+    std::string drawLegend(double top, bool overview) const;
 
     PendingFile file_;
     std::vector<Bar> bars_;
