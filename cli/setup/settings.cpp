@@ -209,6 +209,8 @@ qvsim::ServerConfig serverConfig(const Options &opts) {
     c.population = qvsim::Population{clientSlots(opts), opts.nonClients, opts.admins};
     c.tag = opts.tag;
     c.cvars = opts.cvars;
+    c.gameResets = !opts.bareMapStart;
+    if (!opts.bareMapStart) c.mapConfig = opts.mapConfig;
     c.maps = opts.maps;
     c.mapSeconds = opts.mapMinutes * 60;
     return c;

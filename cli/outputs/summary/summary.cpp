@@ -7,6 +7,7 @@
 #include "qvsim/invariants.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <variant>
@@ -122,7 +123,8 @@ std::string pacingText(const Tally &t) {
 // start with the seconds it spent away from it.
 std::string perMapText(const Tally &t) {
     const auto &vars = t.variables().variables();
-    std::string out = "  map    length  first event";
+    std::string out = "  per map: each variable's value as the map started, and seconds away from that value on it\n";
+    out += "  map    length  first event";
     for (const auto &v : vars) out += format("  %12s  away (s)", shown(v.name).c_str());
     out += "\n";
     std::string notes;
@@ -143,6 +145,56 @@ std::string perMapText(const Tally &t) {
         out += "\n";
     }
     return out + notes;
+}
+
+// A duration for people: "20 s", "5:50" (m:ss), "5:00:00" (h:mm:ss).
+std::string durationText(double s) {
+    if (s < 60) return secondsText(s) + " s";
+    const long long whole = std::llround(s);
+    if (whole < 3600) return minutesSeconds(s);
+    return format("%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+}
+
+// What moved a variable away, and whether its event was dropped.
+std::string causeText(const VariableHistory::Stretch &st) {
+    if (st.byAction) return "set by the scenario";
+    if (st.cause == nullptr) return "set outside any event";
+    std::string out = std::string("by ") + st.cause->name;
+    if (st.droppedOnMap != 0) out += format(", dropped on map %d", st.droppedOnMap);
+    return out;
+}
+
+std::string stretchText(const VariableHistory::Stretch &st) {
+    std::string out = format("longest %s from map %d at %s", durationText(st.seconds).c_str(), st.map,
+                             minutesSeconds(st.time).c_str());
+    if (st.open)
+        out += " to the end of the run";
+    else if (st.endedByMapLoad)
+        out += format(" until map %d started", st.endMap);
+    else
+        out += format(" until map %d at %s", st.endMap, minutesSeconds(st.endTime).c_str());
+    out += st.lastMap > st.map ? format(", over maps %d-%d", st.map, st.lastMap) : format(", on map %d", st.map);
+    return out + ", " + causeText(st);
+}
+
+// Each variable against the server's own value over the whole run.
+std::string awayText(const Tally &t) {
+    std::string out = "  away from the server's value (as the first map started), over the run:\n";
+    for (const VariableHistory::Variable &v : t.variables().variables()) {
+        const VariableHistory::Away &a = v.away;
+        out += format("    %s %s: ", shown(v.name).c_str(), valueText(a.configured).c_str());
+        if (a.maps == 0) {
+            out += "never away\n";
+            continue;
+        }
+        out += format("away %s on %d map%s; %s\n", durationText(a.seconds).c_str(), a.maps, a.maps == 1 ? "" : "s",
+                      stretchText(a.longest).c_str());
+        // Unless the longest is one, what the events a map change dropped left behind.
+        if (a.dropped > 0 && a.longest.droppedOnMap == 0)
+            out += format("      after %d event%s a map change dropped: %s\n", a.dropped, a.dropped == 1 ? "" : "s",
+                          stretchText(a.longestDropped).c_str());
+    }
+    return out;
 }
 
 // Each kind's starts, random and forced, and drops, with their sums.
@@ -183,6 +235,7 @@ std::string summaryText(const Tally &t) {
     out += eventsText(t);
     out += pacingText(t);
     out += perMapText(t);
+    out += awayText(t);
     out += messagesText(t);
     out += format("  chat lines: %llu, items given: %llu, console commands: %lld, server variable sets: %llu\n",
                   static_cast<unsigned long long>(t.chatLines()), static_cast<unsigned long long>(t.items()),

@@ -44,8 +44,8 @@ public:
     // Installs the host; sets the tag and the variables, seats the
     // population; hands out RunStarted; calls DFGiveFuncs and plgGameDLLInit.
     void start();
-    // A map begins at `time`: plgMapInit, then every client connects again,
-    // as the engine does at each map start.
+    // A map begins at `time`: the map load's sets (ServerConfig), plgMapInit,
+    // then every client connects again, as the engine does at each map start.
     void mapStart(float time = 0);
     // One frame at server time `time`.
     void frame(float time);
@@ -101,7 +101,8 @@ private:
     void emit(const Record &record);
     bool apply(const Action &a);
     std::size_t connectClient(int slot);
-    void setVariable(const std::string &name, float value);
+    void setVariable(const std::string &name, float value, MapLoad by = MapLoad::No);
+    void loadMap();
 
     Module &module_;
     ServerConfig config_;
@@ -117,6 +118,7 @@ private:
     std::map<std::string, float> known_;  // variable values as last set by anyone
     float lastFrame_ = 0;                 // of the current map
     bool mapChanged_ = false;             // by an action, in the current map
+    bool framePlayed_ = false;            // in the current map
     long long frames_ = 0;
     std::vector<float> mapLengths_;
     std::size_t undecodable_ = 0;
