@@ -45,11 +45,13 @@ float frameTime(long long frame, int fps) { return static_cast<float>(static_cas
 
 bool isCommand(Verb v) { return v == Verb::Say || v == Verb::SayTeam || v == Verb::Cmd; }
 
-// What the game itself sets whenever a map's world entity spawns: the
-// Half-Life SDK's world spawn, which TFC's game code keeps, puts gravity back.
-const std::pair<const char *, float> kWorldSpawnSets[] = {{"sv_gravity", 800.0f}};
-
 }  // namespace
+
+// The Half-Life SDK's world spawn, which TFC's game code keeps, puts gravity back.
+const std::vector<std::pair<std::string, float>> &worldSpawnSets() {
+    static const std::vector<std::pair<std::string, float>> sets = {{"sv_gravity", 800.0f}};
+    return sets;
+}
 
 Session::Session(Module &module, const ServerConfig &config, std::vector<RecordSink *> sinks)
     : module_(module),
@@ -187,7 +189,7 @@ void Session::loadMap() {
         if (host_.cvars().count(name) == 0 || host_.cvar(name) != value) setVariable(name, value, by);
     };
     if (config_.gameResets)
-        for (const auto &[name, value] : kWorldSpawnSets) set(name, value, MapLoad::Game);
+        for (const auto &[name, value] : worldSpawnSets()) set(name, value, MapLoad::Game);
     for (const auto &[name, value] : config_.mapConfig) set(name, value, MapLoad::ServerConfig);
 }
 

@@ -283,28 +283,34 @@ TEST_F(SessionTest, TheMapLoadSetsTheGamesAndTheConfigsVariables) {
         // The first map's load: 400 from before the run is reset too.
         EXPECT_EQ(s.host().cvar("sv_gravity"), c.gameResets ? 800.0f : 400.0f);
         EXPECT_EQ(s.host().cvars().count("mp_x"), c.mapConfig.empty() ? 0u : 1u);
-        s.act([] {
-            Action a;
-            a.verb = Verb::Cvar;
-            a.name = "sv_gravity";
-            a.value = 200;
-            return a;
-        }(), 1);
-        s.act([] {
-            Action a;
-            a.verb = Verb::Cvar;
-            a.name = "sv_maxspeed";
-            a.value = 100;
-            return a;
-        }(), 1);
+        s.act(
+            [] {
+                Action a;
+                a.verb = Verb::Cvar;
+                a.name = "sv_gravity";
+                a.value = 200;
+                return a;
+            }(),
+            1);
+        s.act(
+            [] {
+                Action a;
+                a.verb = Verb::Cvar;
+                a.name = "sv_maxspeed";
+                a.value = 100;
+                return a;
+            }(),
+            1);
         s.mapEnd(true);
         const std::size_t from = t.lines.size();
         s.mapStart();
-        std::vector<std::string> seen = t.since(from);
-        // plgMapInit follows the load: the module sees the map with its values.
-        EXPECT_EQ(seen.back(), "call plgMapInit");
-        seen.pop_back();
-        EXPECT_EQ(seen, c.secondMapStart);
+        EXPECT_EQ(t.since(from), c.secondMapStart);
+        // Outside any entry point, on the new map at its start.
+        for (std::size_t i = from + 1; i < t.stamps.size(); ++i) {
+            EXPECT_EQ(t.stamps[i].map, 2);
+            EXPECT_EQ(t.stamps[i].time, 0.0f);
+            EXPECT_EQ(t.stamps[i].call, qvsim::CallKind::None);
+        }
         EXPECT_EQ(s.violationCount(), 0u) << violations(s);
     }
 }

@@ -23,8 +23,8 @@ void VariableHistory::take(const qvsim::Stamp &s, const qvsim::Record &r) {
     std::visit(
         Overloaded{[&](const qvsim::RunStarted &x) { runStart(x); }, [&](const qvsim::MapStarted &) { mapStart(s); },
                    [&](const qvsim::VariableChanged &x) { changed(s, x); },
-                   [&](const qvsim::EventStepped &x) { stepped(s, x); }, [&](const qvsim::MapEnded &x) { mapEnd(x); }, [&](const qvsim::RunEnded &) { runEnd(); },
-                   [](const auto &) {}},
+                   [&](const qvsim::EventStepped &x) { stepped(s, x); }, [&](const qvsim::MapEnded &x) { mapEnd(x); },
+                   [&](const qvsim::RunEnded &) { runEnd(); }, [](const auto &) {}},
         r);
 }
 
@@ -74,7 +74,7 @@ void VariableHistory::mapStart(const qvsim::Stamp &s) {
         if (a.since < 0 && v.value == a.configured) continue;
         a.since = s.time;
         a.current.lastMap = s.map;
-        ++a.maps;
+        awayOn(a, s.map);
     }
     left_.clear();
 }
@@ -103,12 +103,13 @@ void VariableHistory::follow(Variable &v, const qvsim::Stamp &s, float value, co
         st.byAction = !by.byModule && !atLoad;
         a.current = st;
         a.since = s.time;
-        ++a.maps;
+        awayOn(a, s.map);
     } else if (!away && a.since >= 0) {
         // A map load that puts it back ends the stretch on the map before.
-        if (atLoad && a.current.lastMap == s.map && a.current.map != s.map) {
+        if (atLoad && a.current.map != s.map) {
             --a.current.lastMap;
             --a.maps;
+            a.countedMap = s.map - 1;
         }
         const double part = s.time - a.since;
         a.seconds += part;
@@ -181,6 +182,12 @@ void VariableHistory::runEnd() {
         a.current.open = true;
         closeStretch(a);
     }
+}
+
+void VariableHistory::awayOn(Away &a, int map) {
+    if (a.countedMap == map) return;
+    a.countedMap = map;
+    ++a.maps;
 }
 
 void VariableHistory::closeStretch(Away &a) {

@@ -42,7 +42,7 @@ public:
         bool open = false;                        // still away at the end of the run
         int endMap = 0;                           // where it came back
         float endTime = 0;
-        bool endedByMapLoad = false;              // a map start's sets put the value back
+        bool endedByMapLoad = false;  // a map start's sets put the value back
     };
     // Time away from the value the server gives the variable: as the first
     // map started, after the map load (or before its first set, for one first
@@ -50,7 +50,8 @@ public:
     struct Away {
         float configured = 0;
         double seconds = 0;
-        int maps = 0;  // maps it was away on
+        int maps = 0;        // maps it was away on
+        int countedMap = 0;  // the last of them
         Stretch longest;
         int dropped = 0;  // stretches whose event a map change dropped
         Stretch longestDropped;
@@ -83,6 +84,7 @@ private:
     void follow(Variable &v, const qvsim::Stamp &s, float value, const qvsim::VariableChanged &by);
     void runEnd();
     static void closeStretch(Away &a);
+    static void awayOn(Away &a, int map);
     void mapEnd(const qvsim::MapEnded &e);
     Variable *find(const std::string &name);
     Variable &add(const std::string &name, float value);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qvsim/action.h"
@@ -27,6 +28,10 @@
 #include "qvsim/stream.h"
 
 namespace qvsim {
+
+// What the game itself sets whenever a map's world entity spawns, at every
+// map load before any plugin sees the map (ServerConfig::gameResets).
+const std::vector<std::pair<std::string, float>> &worldSpawnSets();
 
 // Told the map and server time every 256 frames of a run.
 using FrameWatch = std::function<void(int map, float time)>;
