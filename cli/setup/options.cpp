@@ -110,8 +110,8 @@ bool setMapConfig(Options &o, const OptionRow &, const std::string &v, std::stri
         const std::size_t comma = v.find(',', from);
         std::string name;
         float value = 0;
-        if (!variableSetting(v.substr(from, comma == std::string::npos ? std::string::npos : comma - from), name,
-                             value, why))
+        if (!variableSetting(v.substr(from, comma == std::string::npos ? std::string::npos : comma - from), name, value,
+                             why))
             return false;
         o.mapConfig.emplace_back(name, value);
         from = comma == std::string::npos ? comma : comma + 1;
