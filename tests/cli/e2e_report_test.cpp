@@ -342,6 +342,17 @@ std::vector<double> pathHeights(const std::string &d) {
     return ys;
 }
 
+// A map changed before its first frame plays nothing and adds no time.
+TEST_F(Cli, AMapChangedBeforeItsFirstFrameAddsNoTime) {
+    write("s.txt", "maps 3\nmap-minutes 1\n0 map\n0 map\n");
+    const std::vector<json> all = jsonl({"-q", "--scenario", "s.txt"});
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]["mapLengths"], json::parse("[0, 0, 60]"));
+    EXPECT_EQ(all[0]["frames"], 6000);
+    EXPECT_NE(sim({"-q", "--scenario", "s.txt"}).out.find("  maps played: 3 (1:00 of server time), frames: 6000,"),
+              std::string::npos);
+}
+
 // Heights within each track's own area of one variable, a list a map.
 std::vector<std::vector<double>> trackHeights(const std::string &svg, const std::string &variable) {
     const auto tracks = elements(svg, "path", "track");
