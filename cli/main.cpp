@@ -87,6 +87,7 @@ int main(int argc, char **argv) {
 
     qvsim::Module module;
     if (!module.load(opts.plugin)) return fail(module.error());
+    for (const std::string &warning : mapLoadWarnings(config)) std::cerr << "quorvex-sim: " << shown(warning) << '\n';
     if (const std::string warning = longRunWarning(config); !warning.empty())
         std::cerr << "quorvex-sim: " << shown(warning) << std::endl;
 

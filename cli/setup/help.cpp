@@ -101,8 +101,8 @@ std::string helpMarkdown() {
     std::string out = "| Option | Default | Meaning | Scenario line |\n|---|---|---|---|\n";
     for (const OptionRow &row : optionTable()) {
         if (row.group == Group::Hidden) continue;
-        const std::string setting =
-            row.inScenario ? "`" + cell(row.name + (" " + std::string(row.valueName))) + "`" : "";
+        const std::string value = row.valueName ? std::string(" ") + row.valueName : "";
+        const std::string setting = row.inScenario ? "`" + cell(row.name + value) + "`" : "";
         out += "| `" + cell(spelling(row, "`, `")) + "` | " + cell(defaultText(row)) + " | " + cell(meaning(row)) +
                " | " + setting + " |\n";
     }

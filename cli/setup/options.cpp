@@ -64,7 +64,11 @@ std::optional<std::string> showText(const Options &o) {
 }
 
 template <auto Field>
-bool setFlag(Options &o, const OptionRow &, const std::string &, std::string &) {
+bool setFlag(Options &o, const OptionRow &, const std::string &v, std::string &why) {
+    if (!v.empty()) {
+        why = "takes no value, but was given " + quoted(v);
+        return false;
+    }
     o.*Field = true;
     return true;
 }
@@ -97,6 +101,29 @@ bool setCvar(Options &o, const OptionRow &, const std::string &v, std::string &w
 std::optional<std::string> showCvars(const Options &o) {
     std::string out;
     for (const auto &[name, value] : o.cvars) out += (out.empty() ? "" : ",") + name + "=" + shortDecimal(value);
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
+// NAME=VALUE,NAME=VALUE...: each given adds to the list.
+bool setMapConfig(Options &o, const OptionRow &, const std::string &v, std::string &why) {
+    std::size_t from = 0;
+    do {
+        const std::size_t comma = v.find(',', from);
+        std::string name;
+        float value = 0;
+        if (!variableSetting(v.substr(from, comma == std::string::npos ? std::string::npos : comma - from), name, value,
+                             why))
+            return false;
+        o.mapConfig.emplace_back(name, value);
+        from = comma == std::string::npos ? comma : comma + 1;
+    } while (from != std::string::npos);
+    return true;
+}
+
+std::optional<std::string> showMapConfig(const Options &o) {
+    std::string out;
+    for (const auto &[name, value] : o.mapConfig) out += (out.empty() ? "" : ",") + name + "=" + shortDecimal(value);
     if (out.empty()) return std::nullopt;
     return out;
 }
@@ -149,6 +176,13 @@ const std::vector<OptionRow> kTable = {
     {"cvar", 0, "NAME=VALUE", ValueKind::Variable, Group::Server, true, kNoRange,
      "set a server variable before the run (NAME VALUE also works); repeatable", "sv_gravity=800, sv_maxspeed=320",
      setCvar, showCvars},
+    {"map-config", 0, "NAME=VALUE,...", ValueKind::Text, Group::Server, true, kNoRange,
+     "variables the server config sets at each map start, after the game's own resets (sv_gravity=800); "
+     "repeatable",
+     "none", setMapConfig, showMapConfig},
+    {"bare-map-start", 0, nullptr, ValueKind::Flag, Group::Server, true, kNoRange,
+     "a map start runs neither the game's resets nor the map config: the module alone changes the variables", "",
+     setFlag<&Options::bareMapStart>, showFlag<&Options::bareMapStart>},
     {"maps", 0, "N", ValueKind::Number, Group::Server, true, between(1, 1000), "maps to play",
      "1, or as many as the scenario's map changes need", setWhole<&Options::maps>, showWhole<&Options::maps>},
     {"map-minutes", 0, "M", ValueKind::Number, Group::Server, true, aboveAtMost(0, 24 * 60),

@@ -32,8 +32,10 @@ struct Options {
     std::vector<int> admins{1};
     std::vector<int> nonClients;  // when not given: the highest slot, if the players leave it free
     std::string tag = "Quorvex";
-    std::vector<std::pair<std::string, float>> cvars;  // in the order given
-    int maps = 1;                                      // when not given: as many as the scenario's map changes need
+    std::vector<std::pair<std::string, float>> cvars;      // in the order given
+    std::vector<std::pair<std::string, float>> mapConfig;  // set at each map start, in order
+    bool bareMapStart = false;                             // no game resets, no map config
+    int maps = 1;                                          // when not given: as many as the scenario's map changes need
     double mapMinutes = 30;
     std::string scenario;  // empty: the built-in default scenario; "none": no actions
     Format format = Format::Text;

@@ -2,6 +2,8 @@
 // the defaults that depend on others, the cross-checks, the server they describe, and the scenario checked against it.
 #include "setup/settings.h"
 
+#include "format/numbers.h"
+#include "qvsim/session.h"
 #include "setup/values.h"
 
 #include <algorithm>
@@ -209,9 +211,27 @@ qvsim::ServerConfig serverConfig(const Options &opts) {
     c.population = qvsim::Population{clientSlots(opts), opts.nonClients, opts.admins};
     c.tag = opts.tag;
     c.cvars = opts.cvars;
+    c.gameResets = !opts.bareMapStart;
+    if (!opts.bareMapStart) c.mapConfig = opts.mapConfig;
     c.maps = opts.maps;
     c.mapSeconds = opts.mapMinutes * 60;
     return c;
+}
+
+std::vector<std::string> mapLoadWarnings(const qvsim::ServerConfig &config) {
+    std::vector<std::string> out;
+    if (!config.gameResets) return out;
+    const std::map<std::string, float> kept(config.mapConfig.begin(), config.mapConfig.end());
+    const std::map<std::string, float> set(config.cvars.rbegin(), config.cvars.rend());  // the last of each
+    for (const auto &[name, reset] : qvsim::worldSpawnSets()) {
+        const auto it = set.find(name);
+        if (it == set.end() || it->second == reset || kept.count(name) != 0) continue;
+        const std::string value = name + "=" + shortDecimal(it->second);
+        out.push_back("warning: " + value + " holds only until the first map loads, where the game sets " + name +
+                      " to " + shortDecimal(reset) + "; --map-config " + value +
+                      " keeps it, as a server's config does");
+    }
+    return out;
 }
 
 }  // namespace qvcli

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "qvsim/stream.h"
 #include "setup/options.h"
@@ -38,6 +39,10 @@ std::optional<RunSettings> loadRunSettings(const CommandLine &commandLine, const
 
 // The server that checked options describe.
 qvsim::ServerConfig serverConfig(const Options &opts);
+
+// A variable set before the run that the game's map load sets otherwise,
+// and no map config keeps: a warning for each.
+std::vector<std::string> mapLoadWarnings(const qvsim::ServerConfig &config);
 
 }  // namespace qvcli
 

@@ -47,6 +47,12 @@ bool isCommand(Verb v) { return v == Verb::Say || v == Verb::SayTeam || v == Ver
 
 }  // namespace
 
+// The Half-Life SDK's world spawn, which TFC's game code keeps, puts gravity back.
+const std::vector<std::pair<std::string, float>> &worldSpawnSets() {
+    static const std::vector<std::pair<std::string, float>> sets = {{"sv_gravity", 800.0f}};
+    return sets;
+}
+
 Session::Session(Module &module, const ServerConfig &config, std::vector<RecordSink *> sinks)
     : module_(module),
       config_(config),
@@ -167,12 +173,24 @@ void Session::publishEffect(const Effect &e, const Decoded *decoded) {
     emit(FramingFault{&host_.framingErrors()[e.index]});
 }
 
-void Session::setVariable(const std::string &name, float value) {
+void Session::setVariable(const std::string &name, float value, MapLoad by) {
     host_.setCvar(name, value);
     float &known = known_[name];
     const float previous = known;
     known = value;
-    if (!sinks_.empty()) emit(VariableChanged{name, value, previous, false, nullptr});
+    if (!sinks_.empty()) emit(VariableChanged{name, value, previous, false, nullptr, by});
+}
+
+// The map load as a server runs it, before any plugin sees the map: the
+// game's world spawn, then the server config.  Only changes are handed out.
+void Session::loadMap() {
+    stamp_.call = CallKind::None;
+    const auto set = [&](const std::string &name, float value, MapLoad by) {
+        if (host_.cvars().count(name) == 0 || host_.cvar(name) != value) setVariable(name, value, by);
+    };
+    if (config_.gameResets)
+        for (const auto &[name, value] : worldSpawnSets()) set(name, value, MapLoad::Game);
+    for (const auto &[name, value] : config_.mapConfig) set(name, value, MapLoad::ServerConfig);
 }
 
 void Session::start() {
@@ -198,7 +216,9 @@ void Session::mapStart(float time) {
     stamp_ = Stamp{stamp_.map + 1, time, CallKind::MapInit};
     lastFrame_ = time;
     mapChanged_ = false;
+    framePlayed_ = false;
     emit(MapStarted{});
+    loadMap();
     call(CallKind::MapInit, [&] { module_.mapInit(); });
     for (int slot = 1; slot <= config_.maxClients; ++slot)
         if (host_.slot(slot) == SlotKind::Client) connectClient(slot);
@@ -209,6 +229,7 @@ void Session::frame(float time) {
     stamp_.time = time;
     call(CallKind::Think, module_.think);
     lastFrame_ = time;
+    framePlayed_ = true;
     ++frames_;
 }
 
@@ -258,8 +279,9 @@ bool Session::apply(const Action &a) {
             return changed;
         }
         case Verb::Map:
+            // The map ends as the change runs; one that played no frame lasted nothing.
             mapChanged_ = true;
-            lastFrame_ = host_.time();
+            if (framePlayed_) lastFrame_ = host_.time();
             break;
     }
     return true;

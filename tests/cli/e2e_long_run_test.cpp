@@ -90,4 +90,27 @@ TEST_F(Cli, ProgressShowsOnATerminalAndIsClearedButNeverInAPipe) {
     EXPECT_EQ(piped.out, out);
 }
 
+// Over 48 maps on seed 1 low gravity is dropped once, on map 38: the game's
+// map load ends it as map 39 starts; without the map start's resets the
+// gravity stays at a quarter for the rest of the run, five hours.
+TEST_F(Cli, ALongRunSaysWhatADroppedLowGravityLeavesAndForHowLong) {
+    const std::vector<std::string> args = {"-q", "--maps", "48", "--scenario", "none", "--format", "jsonl"};
+    std::vector<json> lines = jsonl(args);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(
+        lines[0]["away"]["sv_gravity"]["longestDropped"],
+        json::parse(R"({"seconds":18,"map":38,"time":1782,"lastMap":38,"end":{"map":39,"time":0,"byMapStart":true},
+                              "setBy":"module","event":"Low gravity","droppedOnMap":38})"));
+    EXPECT_EQ(lines[0]["perMap"][38]["cvarsAtStart"]["sv_gravity"], 800);
+
+    std::vector<std::string> bare = args;
+    bare.push_back("--bare-map-start");
+    lines = jsonl(bare);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["away"]["sv_gravity"]["longest"],
+              json::parse(R"({"seconds":18018,"map":38,"time":1782,"lastMap":48,"end":null,"setBy":"module",
+                              "event":"Low gravity","droppedOnMap":38})"));
+    EXPECT_EQ(lines[0]["perMap"][38]["cvarsAtStart"]["sv_gravity"], 200);
+}
+
 }  // namespace

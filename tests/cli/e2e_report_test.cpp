@@ -202,29 +202,53 @@ TEST_F(Cli, SummaryAnswersWhenEventsCameAndWhatTheVariablesDid) {
     const Result r = sim(args);
     ASSERT_EQ(r.status, 0) << r.err;
     // Map 1: slow movement from 5:00 for 25 s, low gravity from 1289 s until
-    // the map changes at 1299 s.  Map 2 starts at a quarter gravity: its low
-    // gravity quarters that for 20 s, and slow movement runs twice.
+    // the map changes at 1299 s; map 2 loads at full gravity.  Map 2: slow
+    // movement from 335 s until the map changes at 345 s; map 3 starts at
+    // sv_maxspeed 100, which its own slow movement saves and puts back.
     for (const char *line : {
+             "  per map: each variable's value as the map started, and seconds away from that value on it\n",
              "  map    length  first event    sv_gravity  away (s)   sv_maxspeed  away (s)\n",
              "    1     21:39         5:00          800         10          320         25\n",
-             "    2     30:00         5:35          200*        20          320         50\n",
-             "  * map 2 started with sv_gravity=200, left behind by Low gravity, dropped on map 1\n",
-             "  events an hour of server time: 10.45; pauses between events on a map: 7, shortest 5:00, mean 5:31, "
+             "    2      5:45         5:35          800          0          320         10\n",
+             "    3     30:00         5:54          800         20          100*         0\n",
+             "  * map 3 started with sv_maxspeed=100, left behind by Slow movement, dropped on map 2\n",
+             "  away from the server's value (as the first map started), over the run:\n"
+             "    sv_gravity 800: away 30 s on 2 maps; longest 20 s from map 3 at 5:54 until map 3 at 6:14, on map 3, "
+             "by "
+             "Low gravity\n"
+             "      after 1 event a map change dropped: longest 10 s from map 1 at 21:29 until map 2 started, on map "
+             "1, "
+             "by Low gravity, dropped on map 1\n"
+             "    sv_maxspeed 320: away 30:35 on 3 maps; longest 30:10 from map 2 at 5:35 to the end of the run, over "
+             "maps 2-3, by Slow movement, dropped on map 2\n",
+             "  events an hour of server time: 9.41; pauses between events on a map: 6, shortest 5:00, mean 5:28, "
              "longest 6:01\n",
          })
         EXPECT_NE(r.out.find(line), std::string::npos) << line;
 
     const std::vector<json> all = jsonl(args);
     json summary = all.back();  // not const: a missing field reads as null
-    ASSERT_EQ(summary["perMap"].size(), 2u);
+    ASSERT_EQ(summary["perMap"].size(), 3u);
     EXPECT_EQ(summary["perMap"][0]["firstEvent"], 300);
     EXPECT_EQ(summary["perMap"][0]["cvarsAtStart"], json::parse(R"({"sv_gravity":800,"sv_maxspeed":320})"));
     EXPECT_EQ(summary["perMap"][0]["leftBehind"], json::object());
     EXPECT_EQ(summary["perMap"][0]["secondsAway"], json::parse(R"({"sv_gravity":10,"sv_maxspeed":25})"));
-    EXPECT_EQ(summary["perMap"][1]["cvarsAtStart"], json::parse(R"({"sv_gravity":200,"sv_maxspeed":320})"));
-    EXPECT_EQ(summary["perMap"][1]["leftBehind"],
-              json::parse(R"({"sv_gravity":{"value":200,"event":"Low gravity","droppedOnMap":1}})"));
-    EXPECT_EQ(summary["secondsAway"], json::parse(R"({"sv_gravity":30,"sv_maxspeed":75})"));
+    EXPECT_EQ(summary["perMap"][1]["cvarsAtStart"], json::parse(R"({"sv_gravity":800,"sv_maxspeed":320})"));
+    EXPECT_EQ(summary["perMap"][1]["leftBehind"], json::object());
+    EXPECT_EQ(summary["perMap"][2]["leftBehind"],
+              json::parse(R"({"sv_maxspeed":{"value":100,"event":"Slow movement","droppedOnMap":2}})"));
+    EXPECT_EQ(summary["secondsAway"], json::parse(R"({"sv_gravity":30,"sv_maxspeed":1835})"));
+    EXPECT_EQ(summary["away"]["sv_gravity"]["longestDropped"],
+              json::parse(R"({"seconds":10,"map":1,"time":1289,"lastMap":1,"end":{"map":2,"time":0,"byMapStart":true},
+                              "setBy":"module","event":"Low gravity","droppedOnMap":1})"));
+
+    // Without the map start's resets the gravity stays at a quarter from map
+    // 1 to the end of the run.
+    const Result bare = sim({"-q", "--bare-map-start", "--scenario", QV_SCENARIO_DIR "/map-change-in-low-gravity.txt"});
+    EXPECT_NE(bare.out.find("    sv_gravity 800: away 35:55 on 3 maps; longest 35:55 from map 1 at 21:29 to the end "
+                            "of the run, over maps 1-3, by Low gravity, dropped on map 1\n"),
+              std::string::npos)
+        << bare.out;
 
     // The pacing figures, worked out here from the event lines.
     std::vector<double> pauses;
@@ -240,13 +264,13 @@ TEST_F(Cli, SummaryAnswersWhenEventsCameAndWhatTheVariablesDid) {
         lastEnd = -1;
     }
     for (const json &len : summary["mapLengths"]) played += len.get<double>();
-    ASSERT_EQ(pauses.size(), 7u);
-    EXPECT_EQ(summary["pauses"]["count"], 7);
+    ASSERT_EQ(pauses.size(), 6u);
+    EXPECT_EQ(summary["pauses"]["count"], 6);
     EXPECT_DOUBLE_EQ(summary["pauses"]["shortest"].get<double>(), *std::min_element(pauses.begin(), pauses.end()));
     EXPECT_DOUBLE_EQ(summary["pauses"]["longest"].get<double>(), *std::max_element(pauses.begin(), pauses.end()));
     double total = 0;
     for (double p : pauses) total += p;
-    EXPECT_NEAR(summary["pauses"]["mean"].get<double>(), total / 7, 1e-9);
+    EXPECT_NEAR(summary["pauses"]["mean"].get<double>(), total / 6, 1e-9);
     EXPECT_NEAR(summary["eventsPerHour"].get<double>(), started * 3600 / played, 1e-9);
     EXPECT_EQ(summary["perMap"][1]["firstEvent"], 335);
 }
@@ -318,36 +342,66 @@ std::vector<double> pathHeights(const std::string &d) {
     return ys;
 }
 
-TEST_F(Cli, PictureTracksEachVariableAcrossTheMapChange) {
-    ASSERT_EQ(sim({"-q", "--scenario", QV_SCENARIO_DIR "/map-change-in-low-gravity.txt", "--timeline", "g.svg"}).status,
-              0);
-    const std::string svg = slurp(dir / "g.svg");
+// A map changed before its first frame plays nothing and adds no time.
+TEST_F(Cli, AMapChangedBeforeItsFirstFrameAddsNoTime) {
+    write("s.txt", "maps 3\nmap-minutes 1\n0 map\n0 map\n");
+    const std::vector<json> all = jsonl({"-q", "--scenario", "s.txt"});
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]["mapLengths"], json::parse("[0, 0, 60]"));
+    EXPECT_EQ(all[0]["frames"], 6000);
+    EXPECT_NE(sim({"-q", "--scenario", "s.txt"}).out.find("  maps played: 3 (1:00 of server time), frames: 6000,"),
+              std::string::npos);
+}
+
+// Heights within each track's own area of one variable, a list a map.
+std::vector<std::vector<double>> trackHeights(const std::string &svg, const std::string &variable) {
     const auto tracks = elements(svg, "path", "track");
     const auto areas = elements(svg, "rect", "track-area");
-    ASSERT_EQ(tracks.size(), 4u);  // two variables on two maps
-    ASSERT_EQ(areas.size(), 4u);
-    // Heights within each track's own area, for sv_gravity on each map.
-    std::vector<std::vector<double>> gravity;
-    for (std::size_t i = 0; i < tracks.size(); ++i) {
-        if (tracks[i].at("data-variable") != "sv_gravity") continue;
+    EXPECT_EQ(tracks.size(), areas.size());
+    std::vector<std::vector<double>> out;
+    for (std::size_t i = 0; i < tracks.size() && i < areas.size(); ++i) {
+        if (tracks[i].at("data-variable") != variable) continue;
         std::vector<double> ys = pathHeights(tracks[i].at("d"));
         for (double &y : ys) y -= number(areas[i], "y");
         ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-        gravity.push_back(ys);
+        out.push_back(ys);
     }
-    ASSERT_EQ(gravity.size(), 2u);
-    // Map 1: 800, then 200 when low gravity starts; map 2: 200, 50, 200.
-    ASSERT_EQ(gravity[0].size(), 2u);
-    ASSERT_EQ(gravity[1].size(), 3u);
-    EXPECT_EQ(gravity[1][0], gravity[0][1]) << "map 2 does not start where map 1 left off";
-    EXPECT_EQ(gravity[1][2], gravity[1][0]);
-    // In proportion: 800 to 200 is four times 200 to 50.
-    EXPECT_NEAR((gravity[0][1] - gravity[0][0]) / (gravity[1][1] - gravity[1][0]), 4.0, 0.05);
+    return out;
+}
 
-    const auto left = elements(svg, "circle", "left-behind");
-    ASSERT_EQ(left.size(), 1u);
+// Without the map start's resets, the gravity a map change caught at a
+// quarter carries into the next map; with them, the next map loads at 800
+// and only sv_maxspeed is left behind.
+TEST_F(Cli, PictureTracksEachVariableAcrossTheMapChange) {
+    const std::string scenario = QV_SCENARIO_DIR "/map-change-in-low-gravity.txt";
+    ASSERT_EQ(sim({"-q", "--bare-map-start", "--scenario", scenario, "--timeline", "g.svg"}).status, 0);
+    std::string svg = slurp(dir / "g.svg");
+    EXPECT_EQ(elements(svg, "path", "track").size(), 6u);  // two variables on three maps
+    std::vector<std::vector<double>> gravity = trackHeights(svg, "sv_gravity");
+    ASSERT_EQ(gravity.size(), 3u);
+    // Map 1: 800, then 200 when low gravity starts; map 2: 200; map 3: 200, 50, 200.
+    ASSERT_EQ(gravity[0].size(), 2u);
+    ASSERT_EQ(gravity[1].size(), 1u);
+    ASSERT_EQ(gravity[2].size(), 3u);
+    EXPECT_EQ(gravity[1][0], gravity[0][1]) << "map 2 does not start where map 1 left off";
+    EXPECT_EQ(gravity[2][2], gravity[2][0]);
+    // In proportion: 800 to 200 is four times 200 to 50.
+    EXPECT_NEAR((gravity[0][1] - gravity[0][0]) / (gravity[2][1] - gravity[2][0]), 4.0, 0.05);
+    auto left = elements(svg, "circle", "left-behind");
+    ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].at("data-variable"), "sv_gravity");
     EXPECT_NE(svg.find(">200 left behind by Low gravity</text>"), std::string::npos);
+
+    ASSERT_EQ(sim({"-q", "--scenario", scenario, "--timeline", "g.svg"}).status, 0);
+    svg = slurp(dir / "g.svg");
+    gravity = trackHeights(svg, "sv_gravity");
+    ASSERT_EQ(gravity.size(), 3u);
+    ASSERT_EQ(gravity[1].size(), 1u);
+    EXPECT_EQ(gravity[1][0], gravity[0][0]) << "map 2 does not load at 800";
+    left = elements(svg, "circle", "left-behind");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].at("data-variable"), "sv_maxspeed");
+    EXPECT_NE(svg.find(">100 left behind by Slow movement</text>"), std::string::npos);
 }
 
 }  // namespace

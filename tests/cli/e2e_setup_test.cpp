@@ -40,10 +40,13 @@ TEST_F(Cli, EveryExamplePlaysAsItsCommentSaysWithNoOtherFlag) {
          {{"seed", 1}, {"admins", {1}}, {"maps", 3}},
          [](const std::vector<json> &all) { EXPECT_EQ(forcesBy(all).size(), 6u); }},
         {"map-change-in-low-gravity.txt",
-         {{"seed", 1}, {"maps", 2}},
+         {{"seed", 1}, {"maps", 3}},
          [](const std::vector<json> &all) {
              EXPECT_EQ(all.back()["events"]["Low gravity"]["dropped"], 1);
-             EXPECT_EQ(all.back()["cvars"]["sv_gravity"], 200);
+             EXPECT_EQ(all.back()["events"]["Slow movement"]["dropped"], 1);
+             // The game put gravity back as map 2 loaded; sv_maxspeed stayed.
+             EXPECT_EQ(all.back()["cvars"]["sv_gravity"], 800);
+             EXPECT_EQ(all.back()["away"]["sv_maxspeed"]["longest"]["seconds"], 1810);
          }},
         {"tamper-maxspeed.txt",
          {{"seed", 1}, {"admins", {1}}, {"map-minutes", 6}},
@@ -69,7 +72,9 @@ TEST_F(Cli, EveryExamplePlaysAsItsCommentSaysWithNoOtherFlag) {
 
 TEST_F(Cli, TheCommandLineOverridesTheFileAndTheRunLineSaysWhereEachValueCameFrom) {
     write("s.txt", "seed 9\nmax-clients 8\ncvar sv_gravity=100\ncvar mp_x=2\nplayers 6\n\n60 say 1 !eventtest\n");
-    const std::vector<json> all = jsonl({"--scenario", "s.txt", "--seed", "5", "--cvar", "sv_gravity=400"});
+    // Kept by the map config, sv_gravity holds past the game's map load.
+    const std::vector<json> all =
+        jsonl({"--scenario", "s.txt", "--seed", "5", "--cvar", "sv_gravity=400", "--map-config", "sv_gravity=400"});
     ASSERT_FALSE(all.empty());
     const json &run = all.front();
     EXPECT_EQ(run["seed"], 5);
@@ -81,6 +86,7 @@ TEST_F(Cli, TheCommandLineOverridesTheFileAndTheRunLineSaysWhereEachValueCameFro
     EXPECT_EQ(run["options"]["timeline"], json::parse(R"({"value":null,"from":"default"})"));
     EXPECT_EQ(run["cvarsSet"], json::parse(R"({"sv_gravity":{"value":400,"from":"command line"},
                                                 "mp_x":{"value":2,"from":"scenario","line":4}})"));
+    EXPECT_EQ(run["options"]["map-config"], json::parse(R"({"value":"sv_gravity=400","from":"command line"})"));
     EXPECT_EQ(all.back()["cvars"]["sv_gravity"], 400);
     EXPECT_EQ(all.back()["cvars"]["mp_x"], 2);
 }
@@ -143,7 +149,8 @@ TEST_F(Cli, ErrorsNameTheProblemAndThePlace) {
         {{"--cvar", "sv_gravity=3.5e38"},
          "--cvar: sv_gravity: '3.5e38' is outside the float range of a server variable (magnitude at most "
          "3.4028235e+38)"},
-        {{"--ma", "3"}, "option '--ma' is ambiguous; possibilities: '--max-clients' '--maps' '--map-minutes'"},
+        {{"--ma", "3"},
+         "option '--ma' is ambiguous; possibilities: '--max-clients' '--map-config' '--maps' '--map-minutes'"},
     };
     for (const auto &c : cases) {
         const Result r = sim(c.args);

@@ -174,22 +174,22 @@ TEST_F(Cli, MapChangeDropsLowGravityAndTheTimelineShowsIt) {
     std::vector<json> dropped;
     for (const json &e : ofType(all, "event"))
         if (e["phase"] == "dropped") dropped.push_back(e);
-    ASSERT_EQ(dropped.size(), 1u);
+    ASSERT_EQ(dropped.size(), 2u);
     EXPECT_EQ(dropped[0]["name"], "Low gravity");
     EXPECT_EQ(dropped[0]["map"], 1);
     EXPECT_EQ(dropped[0]["time"], 1299);
-    // Nothing put the gravity back: the next low gravity quarters the quarter.
-    bool secondMapGravity = false;
+    EXPECT_EQ(dropped[1]["name"], "Slow movement");
+    EXPECT_EQ(dropped[1]["map"], 2);
+    // The game puts gravity back as map 2 loads; nothing puts sv_maxspeed back.
+    std::vector<json> loads;
     for (const json &c : ofType(all, "cvar"))
-        if (c["name"] == "sv_gravity" && c["map"] == 2) {
-            EXPECT_EQ(c["previous"], 200);
-            EXPECT_EQ(c["value"], 50);
-            secondMapGravity = true;
-            break;
-        }
-    EXPECT_TRUE(secondMapGravity) << "no low gravity on map 2";
-    EXPECT_EQ(all.back()["cvars"]["sv_gravity"], 200);
-    EXPECT_EQ(all.back()["mapLengths"], json::parse("[1299, 1800]"));
+        if (c.contains("mapStart")) loads.push_back(c);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0], json::parse(R"({"type":"cvar","map":2,"time":0,"call":"none","name":"sv_gravity","value":800,
+                                        "previous":200,"mapStart":"game"})"));
+    EXPECT_EQ(all.back()["cvars"]["sv_gravity"], 800);
+    EXPECT_EQ(all.back()["cvars"]["sv_maxspeed"], 100);
+    EXPECT_EQ(all.back()["mapLengths"], json::parse("[1299, 345, 1800]"));
 
     int bars = 0;
     for (const json &e : ofType(all, "event"))
@@ -198,7 +198,7 @@ TEST_F(Cli, MapChangeDropsLowGravityAndTheTimelineShowsIt) {
     const std::string svg = "//*[local-name()='svg' and namespace-uri()='http://www.w3.org/2000/svg']";
     EXPECT_EQ(xpath("t.svg", "count(" + svg + ")"), "1");
     EXPECT_EQ(xpath("t.svg", "count(//*[local-name()='rect'][@class='event'])"), std::to_string(bars));
-    EXPECT_EQ(xpath("t.svg", "count(//*[local-name()='rect'][@class='map'])"), "2");
+    EXPECT_EQ(xpath("t.svg", "count(//*[local-name()='rect'][@class='map'])"), "3");
     EXPECT_EQ(xpath("t.svg", "string(//*[local-name()='rect'][@data-ended='dropped']/@data-event)"), "1");
     EXPECT_EQ(xpath("t.svg", "string(//*[local-name()='rect'][@data-ended='dropped']/@data-start)"), "1289");
     for (const char *name : {"Low gravity", "Trails", "Earthquake", "Colored view", "Random weapon", "Slow movement"})

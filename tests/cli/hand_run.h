@@ -99,6 +99,12 @@ public:
         const qvsim::CvarSet &set = sets_.emplace_back(qvsim::CvarSet{0, name, value});
         return add(qvsim::VariableChanged{name, value, previous, true, &set});
     }
+    // A set of the map load, right after mapStart().
+    HandRun &mapLoadSets(const std::string &name, float value, float previous,
+                         qvsim::MapLoad by = qvsim::MapLoad::Game) {
+        stamp_.call = qvsim::CallKind::None;
+        return add(qvsim::VariableChanged{name, value, previous, false, nullptr, by});
+    }
     HandRun &framing(const std::string &what) {
         return add(qvsim::FramingFault{&framing_.emplace_back(qvsim::FramingError{0, what})});
     }
@@ -153,5 +159,31 @@ private:
     std::deque<qvsim::CvarSet> sets_;
     std::deque<qvsim::FramingError> framing_;
 };
+
+// Three maps of a server whose map load resets gravity: the first load puts
+// 400 from before the run to 800; the scenario sets sv_maxspeed away and back
+// on map 1; low gravity dropped on map 1 lasts until map 2 loads; slow
+// movement dropped on map 2 leaves sv_maxspeed at 100 to the end of the run.
+inline void playMapLoads(HandRun &run) {
+    run.cvars["sv_gravity"] = 400;
+    run.config.maps = 3;
+    run.start().mapStart().mapLoadSets("sv_gravity", 800, 400);
+    qvsim::Action set;
+    set.verb = qvsim::Verb::Cvar;
+    set.name = "sv_maxspeed";
+    set.value = 500;
+    run.at(10, qvsim::CallKind::None).action(set, true);
+    set.value = 320;
+    run.at(40, qvsim::CallKind::None).action(set, true);
+    run.at(100).call(qvsim::CallKind::Think).step(1, qvsim::Phase::Start, 100).moduleSets("sv_gravity", 200, 800);
+    run.at(150, qvsim::CallKind::None).step(1, qvsim::Phase::Dropped, 100).mapEnd(150, true);
+    run.mapStart().mapLoadSets("sv_gravity", 800, 200);
+    run.at(200).call(qvsim::CallKind::Think).step(6, qvsim::Phase::Start, 200).moduleSets("sv_maxspeed", 100, 320);
+    run.at(210, qvsim::CallKind::None).step(6, qvsim::Phase::Dropped, 200).mapEnd(210, true);
+    run.mapStart().mapEnd(300);
+    run.cvars["sv_gravity"] = 800;
+    run.cvars["sv_maxspeed"] = 100;
+    run.end(66000);
+}
 
 #endif

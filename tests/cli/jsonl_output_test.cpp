@@ -123,4 +123,30 @@ TEST(JsonlOutput, QuietWritesTheSummaryAlone) {
     EXPECT_EQ(lines[0]["frames"], 12000);
 }
 
+// A map load's set is a cvar line saying which; the summary gives each
+// variable's time away from the server's value, its longest stretch and cause.
+TEST(JsonlOutput, MapLoadSetsAndTimeAwayFromTheServersValue) {
+    HandRun run;
+    playMapLoads(run);
+    const std::vector<json> lines = written(run, settings());
+    std::vector<json> loads;
+    for (const json &j : lines)
+        if (j["type"] == "cvar" && j.contains("mapStart")) loads.push_back(j);
+    ASSERT_EQ(loads.size(), 2u);
+    EXPECT_EQ(loads[1], json::parse(R"({"type":"cvar","map":2,"time":0,"call":"none","name":"sv_gravity",
+                                        "value":800,"previous":200,"mapStart":"game"})"));
+    const json &summary = lines.back();
+    EXPECT_EQ(summary["secondsAway"], json::parse(R"({"sv_gravity":50,"sv_maxspeed":340})"));
+    EXPECT_EQ(summary["away"]["sv_gravity"], json::parse(R"({"value":800,"seconds":50,"maps":1,"dropped":1,
+        "longest":{"seconds":50,"map":1,"time":100,"lastMap":1,"end":{"map":2,"time":0,"byMapStart":true},
+                   "setBy":"module","event":"Low gravity","droppedOnMap":1},
+        "longestDropped":{"seconds":50,"map":1,"time":100,"lastMap":1,"end":{"map":2,"time":0,"byMapStart":true},
+                   "setBy":"module","event":"Low gravity","droppedOnMap":1}})"));
+    EXPECT_EQ(summary["away"]["sv_maxspeed"]["longest"],
+              json::parse(R"({"seconds":310,"map":2,"time":200,"lastMap":3,"end":null,"setBy":"module",
+                              "event":"Slow movement","droppedOnMap":2})"));
+    EXPECT_EQ(summary["perMap"][1]["cvarsAtStart"], json::parse(R"({"sv_gravity":800,"sv_maxspeed":320})"));
+    EXPECT_EQ(summary["perMap"][1]["leftBehind"], json::object());
+}
+
 }  // namespace

@@ -152,7 +152,8 @@ TEST(Options, BadValuesNameTheOptionAndTheProblem) {
         {{"--fps"}, "option '--fps' requires an argument"},
         {{"--quiet=yes"}, "option '--quiet' doesn't allow an argument"},
         {{"--bogus"}, "unrecognized option '--bogus'"},
-        {{"--ma", "3"}, "option '--ma' is ambiguous; possibilities: '--max-clients' '--maps' '--map-minutes'"},
+        {{"--ma", "3"},
+         "option '--ma' is ambiguous; possibilities: '--max-clients' '--map-config' '--maps' '--map-minutes'"},
         {{"--p", "x"}, "option '--p' is ambiguous; possibilities: '--plugin' '--players'"},
         {{"-x"}, "invalid option -- 'x'"},
         {{"-qx"}, "invalid option -- 'x'"},
@@ -221,6 +222,10 @@ TEST(Options, BadSetupLinesNameTheLineTheSettingAndTheProblem) {
         // The error blames the option the file gave, not the default it meets.
         {"max-clients 8\n", "s.txt:1: max-clients: 8 slots do not hold the default 12 players; set fewer players"},
         {"max-clients 8\nadmins 9\n", "s.txt:2: admins: slot 9 is outside 1..8"},
+        {"map-config sv_maxspeed=320,sv_gravity\n", "s.txt:1: map-config: 'sv_gravity' is not NAME=VALUE"},
+        {"map-config sv_maxspeed=fast\n", "s.txt:1: map-config: sv_maxspeed: 'fast' is not a number"},
+        {"map-config a=1\nmap-config b=2\n", "s.txt:2: map-config: already set on line 1"},
+        {"bare-map-start no\n", "s.txt:1: bare-map-start: takes no value, but was given 'no'"},
     };
     for (const auto &c : cases) {
         const Made m = make({}, c.file);
@@ -232,6 +237,55 @@ TEST(Options, BadSetupLinesNameTheLineTheSettingAndTheProblem) {
     const Made m = make({"--fps", "50"}, "fps fast\n");
     EXPECT_FALSE(m.settings);
     EXPECT_EQ(m.error.message, "s.txt:1: fps: 'fast' is not a whole number from 1 to 10000");
+}
+
+// The map start: the game's resets unless bare, and the server config's
+// variables in order, the command line's replacing the file's list.
+TEST(Options, TheMapStartComesFromTheMapConfigAndTheBareFlag) {
+    using Sets = std::vector<std::pair<std::string, float>>;
+    const struct {
+        std::vector<std::string> args;
+        const char *file;
+        bool gameResets;
+        Sets mapConfig;
+    } cases[] = {
+        {{}, "", true, {}},
+        {{}, "map-config sv_maxspeed=320,mp_x 2 # the config\n", true, {{"sv_maxspeed", 320}, {"mp_x", 2}}},
+        {{"--map-config", "a=1", "--map-config=b=2,c=3"},
+         "map-config sv_maxspeed=320\n",
+         true,
+         {{"a", 1}, {"b", 2}, {"c", 3}}},
+        {{"--bare-map-start", "--map-config", "a=1"}, "", false, {}},
+        {{}, "bare-map-start\n", false, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const Made m = make(c.args, c.file);
+        ASSERT_TRUE(m.settings) << m.error.message;
+        EXPECT_EQ(m.settings->server.gameResets, c.gameResets);
+        EXPECT_EQ(m.settings->server.mapConfig, c.mapConfig);
+    }
+}
+
+// A --cvar the game's map load undoes, unless the map config keeps it.
+TEST(Options, AVariableTheMapLoadResetsIsWarnedAbout) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {{"--cvar", "sv_gravity=400"},
+         {"warning: sv_gravity=400 holds only until the first map loads, where the game sets sv_gravity to 800; "
+          "--map-config sv_gravity=400 keeps it, as a server's config does"}},
+        {{"--cvar", "sv_gravity=800"}, {}},
+        {{"--cvar", "sv_gravity=400", "--map-config", "sv_gravity=400"}, {}},
+        {{"--cvar", "sv_gravity=400", "--bare-map-start"}, {}},
+        {{"--cvar", "sv_maxspeed=100"}, {}},
+    };
+    for (const auto &c : cases) {
+        const Made m = make(c.args);
+        ASSERT_TRUE(m.settings) << m.error.message;
+        EXPECT_EQ(qvcli::mapLoadWarnings(m.settings->server), c.warnings);
+    }
 }
 
 TEST(Options, SetupValuesLoseTheirCommentAndTheirQuotes) {

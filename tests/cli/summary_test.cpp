@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "hand_run.h"
 #include "outputs/summary/summary.h"
@@ -58,10 +59,15 @@ TEST(Summary, ReadsTheCheckersCountsAndWorksOutPacingAndVariables) {
               "      all                        2       1       1\n"
               "  events an hour of server time: 9.39; pauses between events on a map: 2, shortest 1:20, mean 3:10, "
               "longest 4:59\n"
+              "  per map: each variable's value as the map started, and seconds away from that value on it\n"
               "  map    length  first event    sv_gravity  away (s)   sv_maxspeed  away (s)\n"
               "    1      9:10         1:40          800         70          320          0\n"
               "    2     10:00         none          200*         0          320          0\n"
               "  * map 2 started with sv_gravity=200, left behind by Low gravity, dropped on map 1\n"
+              "  away from the server's value (as the first map started), over the run:\n"
+              "    sv_gravity 800: away 11:10 on 2 maps; longest 10:50 from map 1 at 8:20 to the end of the run, over "
+              "maps 1-2, by Low gravity, dropped on map 1\n"
+              "    sv_maxspeed 320: never away\n"
               "  messages                  count   bytes\n"
               "    TE_TEXTMESSAGE               1      22\n"
               "    all                          1      22\n"
@@ -99,7 +105,7 @@ std::string perMapTable(const HandRun &run) {
     qvcli::Tally tally;
     run.feed(tally);
     const std::string text = qvcli::summaryText(tally);
-    const std::size_t header = text.find("map    length"), to = text.find("  messages");
+    const std::size_t header = text.find("map    length"), to = text.find("  away from the server's value");
     if (header == std::string::npos || to == std::string::npos) return text;
     const std::size_t from = text.rfind('\n', header) + 1;
     return text.substr(from, to - from);
@@ -193,6 +199,81 @@ TEST(VariableHistory, FollowsTheModulesVariablesAndTheServersSetsOfThem) {
     EXPECT_EQ(friction.maps[0].start, 4);  // the value before the module's first set
     EXPECT_EQ(friction.maps[0].away, 70);  // away from 30 s to the map's end at 100
     EXPECT_EQ(friction.maps[1].start, 2);
+}
+
+// Time away is measured from the value the first map's load leaves, across
+// maps; a map load that puts the value back ends a stretch on the map before.
+TEST(VariableHistory, MeasuresTimeAwayFromTheServersValueAcrossMaps) {
+    HandRun run;
+    playMapLoads(run);
+    qvcli::VariableHistory history;
+    run.feed(history);
+    const auto &gravity = history.variables()[0], &maxspeed = history.variables()[1];
+    ASSERT_EQ(gravity.name, "sv_gravity");
+
+    EXPECT_EQ(gravity.away.configured, 800);
+    EXPECT_EQ(gravity.away.seconds, 50);
+    EXPECT_EQ(gravity.away.maps, 1);
+    const auto &g = gravity.away.longest;
+    EXPECT_EQ(std::make_tuple(g.seconds, g.map, g.time, g.lastMap, g.droppedOnMap, g.open, g.endedByMapLoad, g.endMap),
+              std::make_tuple(50.0, 1, 100.0f, 1, 1, false, true, 2));
+    EXPECT_STREQ(g.cause->name, "Low gravity");
+    // Map 2 starts at the value its load set, with nothing left behind.
+    EXPECT_EQ(gravity.maps[1].start, 800);
+    EXPECT_EQ(gravity.maps[1].leftBy, nullptr);
+
+    // 30 s set by the scenario, then 10 s on map 2 and all of map 3.
+    EXPECT_EQ(maxspeed.away.configured, 320);
+    EXPECT_EQ(maxspeed.away.seconds, 340);
+    EXPECT_EQ(maxspeed.away.maps, 3);
+    EXPECT_EQ(maxspeed.away.dropped, 1);
+    const auto &m = maxspeed.away.longest;
+    EXPECT_EQ(std::make_tuple(m.seconds, m.map, m.time, m.lastMap, m.droppedOnMap, m.open, m.byAction),
+              std::make_tuple(310.0, 2, 200.0f, 3, 2, true, false));
+    EXPECT_STREQ(m.cause->name, "Slow movement");
+    EXPECT_NE(maxspeed.maps[2].leftBy, nullptr);
+}
+
+TEST(Summary, SaysHowLongEachVariableWasAwayAndWhy) {
+    HandRun run;
+    playMapLoads(run);
+    qvcli::Tally tally;
+    run.feed(tally);
+    const std::string text = qvcli::summaryText(tally);
+    EXPECT_NE(text.find("  away from the server's value (as the first map started), over the run:\n"
+                        "    sv_gravity 800: away 50 s on 1 map; longest 50 s from map 1 at 1:40 until map 2 started, "
+                        "on map 1, by Low gravity, dropped on map 1\n"
+                        "    sv_maxspeed 320: away 5:40 on 3 maps; longest 5:10 from map 2 at 3:20 to the end of the "
+                        "run, over maps 2-3, by Slow movement, dropped on map 2\n"),
+              std::string::npos)
+        << text;
+}
+
+// A stretch the scenario started, and one after a dropped event that is not
+// the longest, are told apart.
+TEST(Summary, NamesTheScenarioAndWhatADroppedEventLeftWhenShorter) {
+    HandRun run;
+    run.start().mapStart();
+    qvsim::Action set;
+    set.verb = qvsim::Verb::Cvar;
+    set.name = "sv_gravity";
+    set.value = 100;
+    run.at(10, CallKind::None).action(set, true);
+    set.value = 800;
+    run.at(130, CallKind::None).action(set, true);
+    run.at(200).call(CallKind::Think).step(1, Phase::Start, 200).moduleSets("sv_gravity", 200, 800);
+    run.at(205, CallKind::None).step(1, Phase::Dropped, 200).mapEnd(205, true);
+    run.mapStart().mapLoadSets("sv_gravity", 800, 200).mapEnd(10);
+    run.end(100);
+    qvcli::Tally tally;
+    run.feed(tally);
+    const std::string text = qvcli::summaryText(tally);
+    EXPECT_NE(text.find("    sv_gravity 800: away 2:05 on 1 map; longest 2:00 from map 1 at 0:10 until map 1 at 2:10, "
+                        "on map 1, set by the scenario\n"
+                        "      after 1 event a map change dropped: longest 5 s from map 1 at 3:20 until map 2 started, "
+                        "on map 1, by Low gravity, dropped on map 1\n"),
+              std::string::npos)
+        << text;
 }
 
 }  // namespace

@@ -110,4 +110,20 @@ TEST(TextOutput, VerboseShowsEachMessageOnItsOwnLine) {
         EXPECT_NE(verbose.find(line), std::string::npos) << verbose;
 }
 
+// The map load's sets show under the map's start, each naming who set it.
+TEST(TextOutput, ShowsTheMapLoadsSetsAndWhoMadeThem) {
+    HandRun run;
+    run.start()
+        .mapStart()
+        .mapLoadSets("sv_gravity", 800, 200)
+        .mapLoadSets("sv_maxspeed", 320, 100, qvsim::MapLoad::ServerConfig);
+    run.mapEnd(10).end(1000);
+    const std::string out = shown(run, {false, false, ""});
+    EXPECT_NE(out.find("  1      0.00  MAP 1 starts (plgMapInit)\n"
+                       "  1      0.00    map load sets sv_gravity = 800 (was 200): the game's world spawn\n"
+                       "  1      0.00    map load sets sv_maxspeed = 320 (was 100): the server config\n"),
+              std::string::npos)
+        << out;
+}
+
 }  // namespace

@@ -23,8 +23,10 @@ using Bytes = std::vector<std::uint8_t>;
 class ModuleTest : public ::testing::Test {
 public:
     // Twelve clients in slots 1..12; 13..15 empty; 16 an entity that is no client; slot 1 the admin.
+    // The map start resets nothing, so what the variables do is the module's alone.
     static qvsim::ServerConfig mixedServer() {
         qvsim::ServerConfig c;
+        c.gameResets = false;
         c.maxClients = 16;
         c.seed = 1;
         c.population = qvsim::mixedServer();

@@ -43,7 +43,9 @@ struct Describe {
     std::string operator()(const qvsim::ItemHanded &r) const { return "item " + std::to_string(r.item->slot); }
     std::string operator()(const qvsim::ConsoleRun &) const { return "console"; }
     std::string operator()(const qvsim::VariableChanged &r) const {
-        return r.name + " " + num(r.value) + " was " + num(r.previous) + (r.byModule ? "" : " by action");
+        static const char *const by[] = {" by action", " by the game", " by the server config"};
+        return r.name + " " + num(r.value) + " was " + num(r.previous) +
+               (r.byModule ? "" : by[static_cast<int>(r.mapLoad)]);
     }
     std::string operator()(const qvsim::FramingFault &) const { return "framing"; }
     std::string operator()(const qvsim::ViolationSeen &r) const { return "violation " + r.violation->check; }
@@ -182,7 +184,8 @@ TEST_F(SessionTest, AForcedEventDuringAnotherEndsItFirst) {
 }
 
 // A map change one second into low gravity drops it without its end action;
-// the next map starts afresh, and the map's length is the change's time.
+// the next map starts afresh, its load putting gravity back as the game's
+// world spawn does, and the map's length is the change's time.
 TEST_F(SessionTest, AMapChangeDropsTheRunningEvent) {
     config.maps = 2;
     config.mapSeconds = 302;
@@ -201,9 +204,12 @@ TEST_F(SessionTest, AMapChangeDropsTheRunningEvent) {
                                "dropped Low gravity of 300",
                                "map end at 301, changed",
                                "map start",
+                               "sv_gravity 800 was 200 by the game",
                                "map end at 302",
                                "run end",
                            }));
+    EXPECT_EQ(trace.stamps[11].map, 2);
+    EXPECT_EQ(trace.stamps[11].call, qvsim::CallKind::None);
     const qvsim::Stamp &dropped = trace.stamps[8];
     EXPECT_EQ(dropped.map, 1);
     EXPECT_EQ(dropped.time, 301.0f);
@@ -237,6 +243,76 @@ TEST_F(SessionTest, FramesAreCountedAndQuietOnesHandOutNothing) {
     EXPECT_EQ(s.frames(), 20);
     EXPECT_EQ(s.stats().frames, 20u);
     EXPECT_EQ(trace.mapLengths, (std::vector<float>{0.6f, 1.5f}));
+}
+
+// A map changed before its first frame played nothing and lasted nothing.
+TEST_F(SessionTest, AMapChangedBeforeItsFirstFrameLastsNothing) {
+    config.maps = 3;
+    config.mapSeconds = 1;
+    qvsim::Session s(mod, config, {&trace});
+    s.run({mapChange(1, 0), mapChange(2, 0.5)});
+    EXPECT_EQ(trace.mapLengths, (std::vector<float>{0.0f, 0.5f, 1.0f}));
+    EXPECT_EQ(trace.frames, 0 + 4 + 10);
+}
+
+// The map load runs the game's resets, then the server config, each only
+// where it changes a value, before plgMapInit; switched off, only the
+// module and the actions touch the variables.
+TEST_F(SessionTest, TheMapLoadSetsTheGamesAndTheConfigsVariables) {
+    struct Case {
+        bool gameResets;
+        std::vector<std::pair<std::string, float>> mapConfig;
+        std::vector<std::string> secondMapStart;
+    };
+    const Case cases[] = {
+        {true, {}, {"map start", "sv_gravity 800 was 200 by the game"}},
+        {true,
+         {{"sv_maxspeed", 320}, {"mp_x", 2}},
+         {"map start", "sv_gravity 800 was 200 by the game", "sv_maxspeed 320 was 100 by the server config"}},
+        {false, {}, {"map start"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mapConfig.size());
+        Trace t;
+        config.gameResets = c.gameResets;
+        config.mapConfig = c.mapConfig;
+        config.cvars = {{"sv_gravity", 400}};
+        qvsim::Session s(mod, config, {&t});
+        s.start();
+        s.mapStart();
+        // The first map's load: 400 from before the run is reset too.
+        EXPECT_EQ(s.host().cvar("sv_gravity"), c.gameResets ? 800.0f : 400.0f);
+        EXPECT_EQ(s.host().cvars().count("mp_x"), c.mapConfig.empty() ? 0u : 1u);
+        s.act(
+            [] {
+                Action a;
+                a.verb = Verb::Cvar;
+                a.name = "sv_gravity";
+                a.value = 200;
+                return a;
+            }(),
+            1);
+        s.act(
+            [] {
+                Action a;
+                a.verb = Verb::Cvar;
+                a.name = "sv_maxspeed";
+                a.value = 100;
+                return a;
+            }(),
+            1);
+        s.mapEnd(true);
+        const std::size_t from = t.lines.size();
+        s.mapStart();
+        EXPECT_EQ(t.since(from), c.secondMapStart);
+        // Outside any entry point, on the new map at its start.
+        for (std::size_t i = from + 1; i < t.stamps.size(); ++i) {
+            EXPECT_EQ(t.stamps[i].map, 2);
+            EXPECT_EQ(t.stamps[i].time, 0.0f);
+            EXPECT_EQ(t.stamps[i].call, qvsim::CallKind::None);
+        }
+        EXPECT_EQ(s.violationCount(), 0u) << violations(s);
+    }
 }
 
 // Each message reaches every sink decoded, the same decoding for all.

@@ -177,6 +177,8 @@ Json effectLine(const qvsim::Stamp &s, const qvsim::Record &r) {
                        Json j = with("cvar", "name", textValue(c.name));
                        j["value"] = number(c.value);
                        j["previous"] = number(c.previous);
+                       if (c.mapLoad != qvsim::MapLoad::No)
+                           j["mapStart"] = c.mapLoad == qvsim::MapLoad::Game ? "game" : "server config";
                        return j;
                    },
                    [&](const qvsim::FramingFault &f) { return with("framing", "what", textValue(f.error->what)); },
@@ -214,6 +216,38 @@ Json mapFields(const Tally &t, std::size_t m) {
     return j;
 }
 
+// A stretch away from the server's value: where it began and ended, and its cause.
+Json stretchFields(const VariableHistory::Stretch &st) {
+    Json j;
+    j["seconds"] = number(st.seconds);
+    j["map"] = st.map;
+    j["time"] = number(st.time);
+    j["lastMap"] = st.lastMap;
+    Json end;
+    if (!st.open) {
+        end["map"] = st.endMap;
+        end["time"] = number(st.endTime);
+        end["byMapStart"] = st.endedByMapLoad;
+    }
+    j["end"] = std::move(end);
+    j["setBy"] = st.byAction ? "scenario" : "module";
+    j["event"] = st.cause ? Json(st.cause->name) : Json(nullptr);
+    j["droppedOnMap"] = st.droppedOnMap != 0 ? Json(st.droppedOnMap) : Json(nullptr);
+    return j;
+}
+
+Json awayFields(const VariableHistory::Variable &v) {
+    const VariableHistory::Away &a = v.away;
+    Json j;
+    j["value"] = number(a.configured);
+    j["seconds"] = number(a.seconds);
+    j["maps"] = a.maps;
+    j["longest"] = a.maps > 0 ? stretchFields(a.longest) : Json(nullptr);
+    j["dropped"] = a.dropped;
+    j["longestDropped"] = a.dropped > 0 ? stretchFields(a.longestDropped) : Json(nullptr);
+    return j;
+}
+
 // What an admin asks of a run: pacing, and the variables map by map.
 void addReport(Json &j, const Tally &t) {
     const Tally::Pauses &p = t.pauses();
@@ -227,11 +261,8 @@ void addReport(Json &j, const Tally &t) {
     Json &perMap = j["perMap"] = Json::array();
     for (std::size_t m = 0; m < t.end().mapLengths.size() && m < t.firstEvents().size(); ++m)
         perMap.push_back(mapFields(t, m));
-    j["secondsAway"] = byVariable(t.variables(), [](const auto &v) {
-        double total = 0;
-        for (const VariableHistory::OnMap &on : v.maps) total += on.away;
-        return number(total);
-    });
+    j["secondsAway"] = byVariable(t.variables(), [](const auto &v) { return number(v.away.seconds); });
+    j["away"] = byVariable(t.variables(), awayFields);
 }
 
 // The counts of a run: events, messages and the other effects.
@@ -296,7 +327,8 @@ void JsonlOutput::take(const qvsim::Stamp &s, const qvsim::Record &r) {
 }
 
 void JsonlOutput::timeline(const qvsim::Stamp &s, const qvsim::Record &r) {
-    if (const auto *set = std::get_if<qvsim::VariableChanged>(&r); set && !set->byModule)
+    if (const auto *set = std::get_if<qvsim::VariableChanged>(&r);
+        set && !set->byModule && set->mapLoad == qvsim::MapLoad::No)
         return;  // an action's set is its input line
     std::visit(Overloaded{[&](const qvsim::RunStarted &x) { write(Line{runLine(x, settings_)}); },
                           [&](const qvsim::MapStarted &) {

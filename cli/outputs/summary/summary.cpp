@@ -7,6 +7,7 @@
 #include "qvsim/invariants.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -209,7 +210,9 @@ std::string mapTotals(const Tally &t) {
 std::string perMapText(const Tally &t) {
     const std::size_t maps = t.end().mapLengths.size();
     const int width = mapColumnWidth(maps);
-    std::string out = perMapHeader(t, width), notes;
+    std::string out = "  per map: each variable's value as the map started, and seconds away from that value on it\n" +
+                      perMapHeader(t, width),
+                notes;
     if (maps <= kFullTableMaps) {
         out += "\n";
         for (std::size_t m = 0; m < maps; ++m) out += mapRow(t, m, width, notes) + "\n";
@@ -234,6 +237,56 @@ std::string perMapText(const Tally &t) {
         listed + unshown.size(), maps, unshown.empty() ? "" : format("; the first %zu shown", listed).c_str());
     if (!unshown.empty()) out += "  the others: " + mapList(unshown, 90) + "\n";
     return out + mapTotals(t);
+}
+
+// A duration for people: "20 s", "5:50" (m:ss), "5:00:00" (h:mm:ss).
+std::string durationText(double s) {
+    if (s < 60) return secondsText(s) + " s";
+    const long long whole = std::llround(s);
+    if (whole < 3600) return minutesSeconds(s);
+    return format("%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+}
+
+// What moved a variable away, and whether its event was dropped.
+std::string causeText(const VariableHistory::Stretch &st) {
+    if (st.byAction) return "set by the scenario";
+    if (st.cause == nullptr) return "set outside any event";
+    std::string out = std::string("by ") + st.cause->name;
+    if (st.droppedOnMap != 0) out += format(", dropped on map %d", st.droppedOnMap);
+    return out;
+}
+
+std::string stretchText(const VariableHistory::Stretch &st) {
+    std::string out = format("longest %s from map %d at %s", durationText(st.seconds).c_str(), st.map,
+                             minutesSeconds(st.time).c_str());
+    if (st.open)
+        out += " to the end of the run";
+    else if (st.endedByMapLoad)
+        out += format(" until map %d started", st.endMap);
+    else
+        out += format(" until map %d at %s", st.endMap, minutesSeconds(st.endTime).c_str());
+    out += st.lastMap > st.map ? format(", over maps %d-%d", st.map, st.lastMap) : format(", on map %d", st.map);
+    return out + ", " + causeText(st);
+}
+
+// Each variable against the server's own value over the whole run.
+std::string awayText(const Tally &t) {
+    std::string out = "  away from the server's value (as the first map started), over the run:\n";
+    for (const VariableHistory::Variable &v : t.variables().variables()) {
+        const VariableHistory::Away &a = v.away;
+        out += format("    %s %s: ", shown(v.name).c_str(), valueText(a.configured).c_str());
+        if (a.maps == 0) {
+            out += "never away\n";
+            continue;
+        }
+        out += format("away %s on %d map%s; %s\n", durationText(a.seconds).c_str(), a.maps, a.maps == 1 ? "" : "s",
+                      stretchText(a.longest).c_str());
+        // Unless the longest is one, what the events a map change dropped left behind.
+        if (a.dropped > 0 && a.longest.droppedOnMap == 0)
+            out += format("      after %d event%s a map change dropped: %s\n", a.dropped, a.dropped == 1 ? "" : "s",
+                          stretchText(a.longestDropped).c_str());
+    }
+    return out;
 }
 
 // Each kind's starts, random and forced, and drops, with their sums.
@@ -274,6 +327,7 @@ std::string summaryText(const Tally &t) {
     out += eventsText(t);
     out += pacingText(t);
     out += perMapText(t);
+    out += awayText(t);
     out += messagesText(t);
     out += format("  chat lines: %llu, items given: %llu, console commands: %lld, server variable sets: %llu\n",
                   static_cast<unsigned long long>(t.chatLines()), static_cast<unsigned long long>(t.items()),

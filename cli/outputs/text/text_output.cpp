@@ -20,6 +20,12 @@ std::string cvarText(const qvsim::VariableChanged &c) {
     return "  cvar " + shown(c.name) + " = " + valueText(c.value) + " (was " + valueText(c.previous) + ")";
 }
 
+// A set of the map load, before any plugin sees the map.
+std::string mapLoadText(const qvsim::VariableChanged &c) {
+    return "  map load sets " + shown(c.name) + " = " + valueText(c.value) + " (was " + valueText(c.previous) +
+           (c.mapLoad == qvsim::MapLoad::Game ? "): the game's world spawn" : "): the server config");
+}
+
 // An effect on a line of its own; "" for a record that is no effect of the module.
 std::string effectText(const qvsim::Record &r) {
     return std::visit(
@@ -198,6 +204,10 @@ bool TextOutput::heldSet(const qvsim::Stamp &s, const qvsim::Record &r) {
 
 void TextOutput::effect(const qvsim::Stamp &s, const qvsim::Record &r) {
     const auto *set = std::get_if<qvsim::VariableChanged>(&r);
+    if (set && set->mapLoad != qvsim::MapLoad::No) {
+        flushAll();
+        return line(s, mapLoadText(*set));
+    }
     if ((set && !set->byModule) || heldSet(s, r)) return;  // an action's set shows as the action
     if (!settings_.verbose && EffectFolder::folds(r)) {
         if (!folder_->joins(s, r)) flushAll();

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qvsim/action.h"
@@ -27,6 +28,10 @@
 #include "qvsim/stream.h"
 
 namespace qvsim {
+
+// What the game itself sets whenever a map's world entity spawns, at every
+// map load before any plugin sees the map (ServerConfig::gameResets).
+const std::vector<std::pair<std::string, float>> &worldSpawnSets();
 
 // Told the map and server time every 256 frames of a run.
 using FrameWatch = std::function<void(int map, float time)>;
@@ -44,8 +49,8 @@ public:
     // Installs the host; sets the tag and the variables, seats the
     // population; hands out RunStarted; calls DFGiveFuncs and plgGameDLLInit.
     void start();
-    // A map begins at `time`: plgMapInit, then every client connects again,
-    // as the engine does at each map start.
+    // A map begins at `time`: the map load's sets (ServerConfig), plgMapInit,
+    // then every client connects again, as the engine does at each map start.
     void mapStart(float time = 0);
     // One frame at server time `time`.
     void frame(float time);
@@ -101,7 +106,8 @@ private:
     void emit(const Record &record);
     bool apply(const Action &a);
     std::size_t connectClient(int slot);
-    void setVariable(const std::string &name, float value);
+    void setVariable(const std::string &name, float value, MapLoad by = MapLoad::No);
+    void loadMap();
 
     Module &module_;
     ServerConfig config_;
@@ -117,6 +123,7 @@ private:
     std::map<std::string, float> known_;  // variable values as last set by anyone
     float lastFrame_ = 0;                 // of the current map
     bool mapChanged_ = false;             // by an action, in the current map
+    bool framePlayed_ = false;            // in the current map
     long long frames_ = 0;
     std::vector<float> mapLengths_;
     std::size_t undecodable_ = 0;

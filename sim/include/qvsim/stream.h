@@ -46,6 +46,10 @@ struct ServerConfig {
     Population population;  // clients, non-clients and admins at the start
     std::string tag = "Quorvex";
     std::vector<std::pair<std::string, float>> cvars;  // set before the module is loaded, in order
+    // At each map load, before plgMapInit: the game's own resets (its world
+    // spawn sets sv_gravity to 800), then the server config's variables, in order.
+    bool gameResets = true;
+    std::vector<std::pair<std::string, float>> mapConfig;
     int maps = 1;
     double mapSeconds = 1800;
 };
@@ -105,13 +109,19 @@ struct ItemHanded {
 struct ConsoleRun {
     const ConsoleCommand *command = nullptr;
 };
-// A server variable set, by the module or by an action, with its value before.
+// Who set a variable as a map loaded: the game's world spawn or the server config.
+enum class MapLoad { No, Game, ServerConfig };
+
+// A server variable set, by the module, by an action or by a map load, with
+// its value before.  A map load's sets come right after MapStarted, and only
+// those that change the value.
 struct VariableChanged {
     std::string name;
     float value = 0;
     float previous = 0;            // 0 for a variable that did not exist
-    bool byModule = true;          // false: an action set it
-    const CvarSet *set = nullptr;  // the module's set; null for an action's
+    bool byModule = true;          // false: an action or the map load set it
+    const CvarSet *set = nullptr;  // the module's set; null for the others
+    MapLoad mapLoad = MapLoad::No;
 };
 struct FramingFault {
     const FramingError *error = nullptr;
