@@ -13,7 +13,7 @@ namespace {
 
 const std::string kLowGravity = QV_SCENARIO_DIR "/force-during-low-gravity.txt";
 
-class ClientView : public Cli {
+class ClientOutputs : public Cli {
 protected:
     bool tempOf(const std::string &name) const {
         for (const std::string &f : files())
@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(ClientView, AReportPathThatIsNoRegularHtmlFileOrIsAnInputIsRefusedBeforeTheRun) {
+TEST_F(ClientOutputs, AReportPathThatIsNoRegularHtmlFileOrIsAnInputIsRefusedBeforeTheRun) {
     ASSERT_EQ(mkfifo((dir / "fifo.html").c_str(), 0644), 0);
     fs::create_directory(dir / "reports.html");
     fs::create_symlink("absent.html", dir / "dangling.html");
@@ -64,7 +64,7 @@ TEST_F(ClientView, AReportPathThatIsNoRegularHtmlFileOrIsAnInputIsRefusedBeforeT
               (std::set<std::string>{"fifo.html", "reports.html", "dangling.html", "s.html", "x.svg", "module.html"}));
 }
 
-TEST_F(ClientView, AReportThatIsStandardErrorIsRefusedAndAnOldReportIsReplacedWhole) {
+TEST_F(ClientOutputs, AReportThatIsStandardErrorIsRefusedAndAnOldReportIsReplacedWhole) {
     const int file = open((dir / "r.html").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int other = open("/dev/null", O_WRONLY);
     const Result refused = finished(spawn(dir, simCommand({"--scenario", "none", "--report", "r.html"}), other, file));
@@ -81,7 +81,7 @@ TEST_F(ClientView, AReportThatIsStandardErrorIsRefusedAndAnOldReportIsReplacedWh
     EXPECT_EQ(reportData("r.html")["version"], 1);
 }
 
-TEST_F(ClientView, ASignalRemovesBothTemporaryFiles) {
+TEST_F(ClientOutputs, ASignalRemovesBothTemporaryFiles) {
     const int null = open("/dev/null", O_WRONLY);
     const pid_t pid = spawn(dir,
                             simCommand({"--scenario", "none", "--maps", "50", "--map-minutes", "1440", "--timeline",
@@ -98,7 +98,7 @@ TEST_F(ClientView, ASignalRemovesBothTemporaryFiles) {
     EXPECT_EQ(files(), std::set<std::string>{});
 }
 
-TEST_F(ClientView, ABrokenRunLeavesNoReport) {
+TEST_F(ClientOutputs, ABrokenRunLeavesNoReport) {
     const Result r = sim({"--plugin", QV_FIXTURE_BROKEN, "--map-minutes", "1", "-q", "--report", "r.html"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(files(), std::set<std::string>{});
@@ -106,7 +106,7 @@ TEST_F(ClientView, ABrokenRunLeavesNoReport) {
 
 // Low gravity from 1289 s, cut at 1291 s by the forced random weapon, whose
 // announcement wipes "Random event: Low grav off" in the frame both arrive.
-TEST_F(ClientView, TheReportHoldsWhenEachAnnouncementWasOnScreen) {
+TEST_F(ClientOutputs, TheReportHoldsWhenEachAnnouncementWasOnScreen) {
     ASSERT_EQ(sim({"--scenario", kLowGravity, "--report", "r.html", "-q"}).status, 0);
     const json data = reportData("r.html");
     EXPECT_EQ(data["title"], "quorvex-sim: random events, seed 1, scenario " + kLowGravity);
@@ -132,7 +132,7 @@ TEST_F(ClientView, TheReportHoldsWhenEachAnnouncementWasOnScreen) {
               json::parse(R"([{"map": 1, "arrive": 1291, "text": "[Quorvex] You got the knife.\n"}])"));
 }
 
-TEST_F(ClientView, TheSummaryNamesEachAnnouncementNeverVisible) {
+TEST_F(ClientOutputs, TheSummaryNamesEachAnnouncementNeverVisible) {
     const Result r = sim({"--scenario", kLowGravity, "-q"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("  announcements never visible: 1\n"
@@ -144,7 +144,7 @@ TEST_F(ClientView, TheSummaryNamesEachAnnouncementNeverVisible) {
     EXPECT_NE(none.out.find("  announcements never visible: none\n"), std::string::npos) << none.out;
 }
 
-TEST_F(ClientView, JsonlSaysWhatEachClientShowedAsEachMapEnds) {
+TEST_F(ClientOutputs, JsonlSaysWhatEachClientShowedAsEachMapEnds) {
     std::vector<json> client;
     for (const json &j : jsonl({}))
         if (j["type"] == "fade" || j["type"] == "shake" || j["type"] == "announcement") client.push_back(j);
