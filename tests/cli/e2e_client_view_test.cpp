@@ -132,6 +132,13 @@ TEST_F(ClientOutputs, TheReportHoldsWhenEachAnnouncementWasOnScreen) {
               json::parse(R"([{"map": 1, "arrive": 1291, "text": "[Quorvex] You got the knife.\n"}])"));
 }
 
+TEST_F(ClientOutputs, ATextThatIsNotUtf8IsItsBytesInTheReportAsInTheJsonl) {
+    ASSERT_EQ(sim({"--tag", "Caf\xe9", "--map-minutes", "2", "--report", "r.html", "-q"}).status, 0);
+    // "[Caf\xe9] You got the auto rifle.\n" in base64.
+    EXPECT_EQ(reportData("r.html")["players"]["1"]["chat"][0]["text"],
+              json::parse(R"({"bytes": "W0NhZuldIFlvdSBnb3QgdGhlIGF1dG8gcmlmbGUuCg=="})"));
+}
+
 TEST_F(ClientOutputs, TheSummaryNamesEachAnnouncementNeverVisible) {
     const Result r = sim({"--scenario", kLowGravity, "-q"});
     ASSERT_EQ(r.status, 0) << r.err;
