@@ -1,6 +1,6 @@
-// report_page.js: the report page's size, time to interactive and playback frame rate in headless Chromium, for
-// a synthetic run of 24 maps of 60 minutes with the records the client model gives for such a run.
-// Usage: node bench/report_page.js BIN_DIR   (BIN_DIR holds report_write_page; needs make deps-web)
+// report_page.js: the report page's size, time to interactive and playback frame rate in headless Chromium, for the
+// report quorvex-sim writes for a run of 24 maps of 60 minutes (or for a report given).
+// Usage: node bench/report_page.js BIN_DIR [REPORT.html]   (BIN_DIR holds quorvex-sim; needs make deps-web)
 "use strict";
 const { execFileSync } = require("node:child_process");
 const fs = require("node:fs");
@@ -9,74 +9,28 @@ const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 const { Browser } = require("../tests/report/browser/cdp.js");
 
-const MAPS = 24;
-const MAP_SECONDS = 3600;
-const SLOTS = Array.from({ length: 12 }, (_, i) => i + 1);
-const NAMES = ["", "Low gravity", "Trails", "Earthquake", "Colored view", "Random weapon", "Slow movement"];
-const LASTS = [0, 20, 10, 10, 20, 1, 25];
-const START_TEXT = ["", "Low grav", "All players have trail", "Earthquake", "Colored view", "Random Weapon!", "Slow movement"];
-const END_TEXT = ["", "Low grav off", "Trails off", "Earthquake end", "Colored view off", null, "Slow movement off"];
-const WEAPONS = ["tranquilizer gun", "AC", "rocket launcher", "knife", "flamethrower", "auto rifle"];
-
-function announcement(map, arrive, text) {
-    const until = arrive + text.length / 128 + 4;
-    return { map, arrive, text, x: 0, y: 0.6, effect: 2, color1: [255, 255, 0, 50], color2: [0, 255, 255, 50],
-        fadeIn: 0.0078125, fadeOut: 2, hold: 2, fx: 4, shown: true, from: arrive, until, left: "ran-out",
-        hiddenBy: null, slots: "all" };
-}
-
-// An event every six minutes or so, the six kinds in turn, with what each sends to every player.
-function synthetic() {
-    const data = { version: 1, title: "synthetic run: 24 maps of 60 minutes", summary: [], maps: [], events: [],
-        variables: [{ name: "sv_gravity", points: [] }, { name: "sv_maxspeed", points: [] }], slots: SLOTS,
-        announcements: [], players: {} };
-    for (const slot of SLOTS) data.players[slot] = { fades: [], shakes: [], chat: [], trails: [] };
-    let kind = 0;
-    for (let map = 1; map <= MAPS; map++) {
-        data.maps.push({ map, seconds: MAP_SECONDS });
-        data.variables[0].points.push({ map, t: 0, value: 800 });
-        data.variables[1].points.push({ map, t: 0, value: 320 });
-        for (let start = 330 + (map % 5) * 10; start + 30 < MAP_SECONDS; start += 360 + ((start * 7) % 60)) {
-            kind = (kind % 6) + 1;
-            const end = start + LASTS[kind];
-            data.events.push({ map, number: kind, name: NAMES[kind], start, end, forced: false, ending: "end" });
-            data.announcements.push(announcement(map, start, `Random event: ${START_TEXT[kind]}`));
-            if (END_TEXT[kind]) data.announcements.push(announcement(map, end, `Random event: ${END_TEXT[kind]}`));
-            if (kind === 1) data.variables[0].points.push({ map, t: start, value: 200 }, { map, t: end, value: 800 });
-            if (kind === 6) data.variables[1].points.push({ map, t: start, value: 100 }, { map, t: end, value: 320 });
-            for (const slot of SLOTS) {
-                const p = data.players[slot];
-                if (kind === 2)
-                    p.trails.push({ map, arrive: start, life: 15, width: 1, color: [(slot * 53) % 256, (slot * 97) % 256,
-                        (slot * 151) % 256], brightness: 0.784, killed: end });
-                if (kind === 3) p.shakes.push({ map, arrive: start, amplitude: 15.9998, duration: 15.9998, frequency: 100 });
-                if (kind === 4)
-                    p.fades.push({ map, arrive: start, duration: 3, hold: 0.5, flags: 7, color: [255, 0, 255, 255],
-                        full: start + 3, clear: end },
-                    { map, arrive: end, duration: 0, hold: 0, flags: 1, color: [0, 0, 0, 0], full: null, clear: null });
-                if (kind === 5) p.chat.push({ map, arrive: start, text: `[Quorvex] You got the ${WEAPONS[(slot + start) % 6]}.\n` });
-            }
-        }
-    }
-    data.summary.push(`maps played: ${MAPS}, events: ${data.events.length}`);
-    return data;
-}
-
 async function main() {
-    const bin = process.argv[2];
-    if (!bin) throw new Error("usage: node bench/report_page.js BIN_DIR");
+    const [bin, given] = process.argv.slice(2);
+    if (!bin) throw new Error("usage: node bench/report_page.js BIN_DIR [REPORT.html]");
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), "qv-report-bench-"));
-    const json = path.join(dir, "data.json");
-    const html = path.join(dir, "report.html");
-    const data = synthetic();
-    fs.writeFileSync(json, JSON.stringify(data));
-    execFileSync(path.join(bin, "report_write_page"), [json, html]);
-    console.log(`page: ${fs.statSync(html).size} bytes (data ${fs.statSync(json).size} bytes: ${data.events.length} events, ` +
-        `${data.announcements.length} announcements, ${SLOTS.length} players)`);
+    const html = given ? path.resolve(given) : path.join(dir, "report.html");
+    if (!given) {
+        const sent = Date.now();
+        execFileSync(path.join(bin, "quorvex-sim"), ["--maps", "24", "--map-minutes", "60", "--report", html, "-q"]);
+        console.log(`quorvex-sim --maps 24 --map-minutes 60 --report: ${((Date.now() - sent) / 1000).toFixed(1)} s`);
+    }
+    const text = fs.readFileSync(html, "utf8");
+    const start = text.indexOf(">", text.indexOf('id="report-data"')) + 1;
+    const data = JSON.parse(text.slice(start, text.indexOf("</script>", start)));
+    const players = Object.values(data.players);
+    const count = (key) => players.reduce((n, p) => n + p[key].length, 0);
+    console.log(`page: ${fs.statSync(html).size} bytes: ${data.maps.length} maps, ${data.events.length} events, ` +
+        `${data.announcements.length} announcements, ${players.length} players with ${count("fades")} fades, ` +
+        `${count("shakes")} shakes, ${count("chat")} chat lines, ${count("trails")} trails`);
 
     const browser = await Browser.launch();
     try {
-        const url = `${pathToFileURL(html).href}#map=12&t=1000&slot=3`;
+        const url = `${pathToFileURL(html).href}#map=${Math.min(12, data.maps.length)}&t=1000&slot=3`;
         const interactive = [];
         let page;
         for (let i = 0; i < 5; i++) {
@@ -95,7 +49,7 @@ async function main() {
                 const select = document.getElementById('speed-select');
                 select.value = '${speed}';
                 select.dispatchEvent(new Event('change'));
-                location.hash = 'map=12&t=700&slot=3';
+                location.hash = 'map=${Math.min(12, data.maps.length)}&t=700&slot=3';
                 setTimeout(() => {
                     document.getElementById('play').click();
                     const gaps = [];

@@ -8,9 +8,10 @@
 #include "qvsim/number_text.h"
 #include "format/quote.h"
 #include "outputs/jsonl/jsonl_output.h"
+#include "outputs/report/report_output.h"
 #include "outputs/text/text_output.h"
 #include "outputs/timeline/svg.h"
-#include "platform/output_path.h"
+#include "platform/output_file.h"
 #include "platform/platform.h"
 #include "qvsim/module.h"
 #include "qvsim/stream.h"
@@ -46,15 +47,20 @@ void reportViolations(const RunResult &r) {
 // The module built next to this program.
 std::string defaultPlugin() { return programDirectory() + QV_MODULE_FILE; }
 
-// The picture's file exists from here on and goes away on every return but
-// a good run's, which renames it into place.
-bool preparePicture(const Options &opts, const Scenario &scenario, TimelinePicture &picture, std::string &error) {
+// The files the run's outputs must not replace.
+std::vector<NamedInput> runInputs(const Options &opts, const Scenario &scenario) {
     std::vector<NamedInput> inputs{{"the module", opts.plugin}};
     if (!scenario.file.empty() && scenario.file != kNoScenario) inputs.emplace_back("the scenario", scenario.file);
-    std::string target;
-    if (checkPicturePath(opts.timeline, inputs, target, error)) return picture.create(target, error);
-    error = "--timeline: " + error;
-    return false;
+    return inputs;
+}
+
+// Each output file exists from here on and goes away on every return but a
+// good run's, which renames it into place.
+bool prepareFiles(const Options &opts, const Scenario &scenario, OutputFile &picture, OutputFile &report,
+                  std::string &error) {
+    const std::vector<NamedInput> inputs = runInputs(opts, scenario);
+    if (!opts.timeline.empty() && !picture.open(opts.timeline, inputs, error)) return false;
+    return opts.report.empty() || report.open(opts.report, inputs, error);
 }
 
 }  // namespace
@@ -82,8 +88,10 @@ int main(int argc, char **argv) {
     const Options &opts = settings->options;
     const Scenario &scenario = settings->scenario;
     const qvsim::ServerConfig &config = settings->server;
+    OutputFile pictureFile("--timeline", kPictureFile), reportFile("--report", kReportFile);
+    if (!prepareFiles(opts, scenario, pictureFile, reportFile, error)) return fail(error);
     TimelinePicture picture(scenarioLabel(scenario));
-    if (!opts.timeline.empty() && !preparePicture(opts, scenario, picture, error)) return fail(error);
+    ReportOutput report(scenarioLabel(scenario));
 
     qvsim::Module module;
     if (!module.load(opts.plugin)) return fail(module.error());
@@ -101,7 +109,8 @@ int main(int argc, char **argv) {
         sinks.push_back(&text);
     else
         sinks.push_back(&jsonl);
-    if (!opts.timeline.empty()) sinks.push_back(&picture);
+    if (pictureFile.isOpen()) sinks.push_back(&picture);
+    if (reportFile.isOpen()) sinks.push_back(&report);
 
     const RunResult result =
         runSimulation(config, scenario.actions, module, sinks, [&](int map, float time) { progress.at(map, time); });
@@ -109,6 +118,13 @@ int main(int argc, char **argv) {
     if (!std::cout) return fail("cannot write the output");
     reportViolations(result);
     if (result.framingErrors + result.undecodable != 0 || result.violationCount != 0) return kExitBroken;
-    if (!opts.timeline.empty() && !picture.write(error)) return fail(error);
+    if (pictureFile.isOpen()) {
+        picture.render([&](const std::string &part) { pictureFile.put(part); });
+        if (!pictureFile.commit(error)) return fail(error);
+    }
+    if (reportFile.isOpen()) {
+        reportFile.put(report.page());
+        if (!reportFile.commit(error)) return fail(error);
+    }
     return kExitOk;
 }

@@ -1,4 +1,5 @@
-// output_path.cpp: what --timeline may name: a new or regular .svg file that is none of the run's inputs.
+// output_path.cpp: what --timeline and --report may name: a new or regular file of their kind that is none of the
+// run's inputs.
 #include "platform/output_path.h"
 
 #include "platform/platform.h"
@@ -29,11 +30,11 @@ const char *typeName(fs::file_type t) {
     }
 }
 
-bool endsInSvg(const std::string &path) {
-    if (path.size() < 4) return false;
-    std::string tail = path.substr(path.size() - 4);
+bool endsIn(const std::string &path, const std::string &extension) {
+    if (path.size() < extension.size()) return false;
+    std::string tail = path.substr(path.size() - extension.size());
     for (char &c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return tail == ".svg";
+    return tail == extension;
 }
 
 // The file to replace, or false with `error` where `path` names no regular file.
@@ -59,26 +60,26 @@ bool regularTarget(const std::string &path, std::string &target, std::string &er
 
 }  // namespace
 
-bool checkPicturePath(const std::string &path, const std::vector<NamedInput> &inputs, std::string &target,
-                      std::string &error) {
+bool checkOutputPath(const std::string &path, const OutputKind &kind, const std::vector<NamedInput> &inputs,
+                     std::string &target, std::string &error) {
     if (!regularTarget(path, target, error)) return false;
     for (const auto &[what, input] : inputs) {
         std::error_code ec;
         if (!input.empty() && fs::equivalent(target, input, ec)) {
-            error = path + " is " + what + ", not a picture to replace";
+            error = path + " is " + what + ", not a " + kind.noun + " to replace";
             return false;
         }
     }
-    // The picture is renamed over its path, so the run's text would be lost.
+    // The output is renamed over its path, so the run's text would be lost.
     static const std::pair<int, const char *> streams[] = {{1, "standard output"}, {2, "standard error"}};
     for (const auto &[fd, name] : streams) {
         if (sameFileAs(fd, target)) {
-            error = path + " is " + name + ", where the run writes; the picture would replace it";
+            error = path + " is " + name + ", where the run writes; the " + kind.noun + " would replace it";
             return false;
         }
     }
-    if (!endsInSvg(path)) {
-        error = path + " does not end in .svg; the picture is SVG";
+    if (!endsIn(path, kind.extension)) {
+        error = path + " does not end in " + kind.extension + "; the " + kind.noun + " is " + kind.format;
         return false;
     }
     return true;

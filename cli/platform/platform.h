@@ -35,7 +35,11 @@ struct PendingFile {
     std::string path, temp;
     std::intptr_t handle = -1;  // a descriptor or a HANDLE; -1 for none
     int failed = 0;             // the error of a part that could not be written
+    int slot = -1;              // its place among the files a fatal signal removes
 };
+
+// How many new files may wait at once (the picture and the report).
+constexpr int kPendingFiles = 4;
 
 // Makes the file beside `path`.  Fails, with `error` naming the path and
 // the reason, where no file can be made there or `path` is a directory.

@@ -43,14 +43,16 @@ const std::vector<int> &fatalSignals() {
     return signals;
 }
 
-// The temporary file a fatal signal removes; a handler may read only these.
-// The name is kept whole in `pendingName`, changed only with the signals held.
-std::string pendingName;
-const char *volatile pendingTemp = nullptr;
+// The temporary files a fatal signal removes, a slot each; a handler may
+// read only these.  A name is kept whole in `pendingName`, changed only
+// while its slot is empty.
+std::string pendingName[kPendingFiles];
+const char *volatile pendingTemp[kPendingFiles] = {};
 
-// Removes the file, then dies of the same signal, so the parent sees it.
+// Removes the files, then dies of the same signal, so the parent sees it.
 extern "C" void removeAndDie(int sig) {
-    if (const char *temp = pendingTemp) unlink(temp);
+    for (const char *volatile &slot : pendingTemp)
+        if (const char *temp = slot) unlink(temp);
     signal(sig, SIG_DFL);
     raise(sig);
 }
@@ -70,23 +72,31 @@ void installHandlers() {
     }
 }
 
-// mkstemp with the fatal signals held off until the handler knows the file.
-int makeTemp(std::string &temp) {
+// mkstemp with the fatal signals held off until the handler knows the file,
+// in a free slot.
+int makeTemp(std::string &temp, int &slot) {
     installHandlers();
     sigset_t fatal, before;
     sigemptyset(&fatal);
     for (int sig : fatalSignals()) sigaddset(&fatal, sig);
     sigprocmask(SIG_BLOCK, &fatal, &before);
-    const int fd = mkstemp(temp.data());
-    const int saved = errno;
+    slot = 0;
+    while (slot < kPendingFiles && pendingTemp[slot]) ++slot;
+    const int fd = slot < kPendingFiles ? mkstemp(temp.data()) : -1;
+    const int saved = slot < kPendingFiles ? errno : EMFILE;
     if (fd >= 0) {
-        pendingTemp = nullptr;
-        pendingName = temp;
-        pendingTemp = pendingName.c_str();
+        pendingName[slot] = temp;
+        pendingTemp[slot] = pendingName[slot].c_str();
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
     errno = saved;
     return fd;
+}
+
+// The handler no longer removes the file.
+void forget(PendingFile &file) {
+    if (file.slot >= 0) pendingTemp[file.slot] = nullptr;
+    file.slot = -1;
 }
 
 // What a new file's mode may grant: the umask, read without changing it for good.
@@ -141,7 +151,8 @@ bool createBeside(const std::string &path, PendingFile &file, std::string &error
         return false;
     }
     std::string temp = path + ".XXXXXX";
-    const int fd = makeTemp(temp);
+    int slot = -1;
+    const int fd = makeTemp(temp, slot);
     if (fd < 0) {
         error = "cannot create a file beside " + path + ": " + std::strerror(errno);
         return false;
@@ -149,6 +160,7 @@ bool createBeside(const std::string &path, PendingFile &file, std::string &error
     file.path = path;
     file.temp = temp;
     file.handle = fd;
+    file.slot = slot;
     return true;
 }
 
@@ -190,7 +202,7 @@ bool commitFile(PendingFile &file, const std::string &text, std::string &error) 
         discardFile(file);
         return false;
     }
-    pendingTemp = nullptr;  // after the rename: a signal before it still removes the file
+    forget(file);  // after the rename: a signal before it still removes the file
     file.temp.clear();
     return true;
 }
@@ -200,7 +212,7 @@ void discardFile(PendingFile &file) {
     file.handle = -1;
     file.failed = 0;
     if (!file.temp.empty()) unlink(file.temp.c_str());
-    pendingTemp = nullptr;
+    forget(file);
     file.temp.clear();
 }
 

@@ -17,31 +17,44 @@ namespace {
 
 std::string lastErrorText() { return qvsim::windowsErrorText(GetLastError()); }
 
-// The temporary file SIGINT or SIGTERM removes, and its handle, which must
-// be closed first.
-char pendingTemp[MAX_PATH];
-volatile std::intptr_t pendingHandle = -1;
-volatile std::sig_atomic_t havePendingTemp = 0;
+// The temporary files SIGINT or SIGTERM removes, a slot each, and their
+// handles, which must be closed first.
+char pendingTemp[kPendingFiles][MAX_PATH];
+volatile std::intptr_t pendingHandle[kPendingFiles] = {-1, -1, -1, -1};
+volatile std::sig_atomic_t havePendingTemp[kPendingFiles] = {};
 
 extern "C" void removeAndDie(int sig) {
-    if (havePendingTemp) {
-        if (pendingHandle != -1) CloseHandle(reinterpret_cast<HANDLE>(pendingHandle));
-        DeleteFileA(pendingTemp);
+    for (int i = 0; i < kPendingFiles; ++i) {
+        if (!havePendingTemp[i]) continue;
+        if (pendingHandle[i] != -1) CloseHandle(reinterpret_cast<HANDLE>(pendingHandle[i]));
+        DeleteFileA(pendingTemp[i]);
     }
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
 
-void removeOnSignal(const std::string &temp, std::intptr_t handle) {
+// The slot the file takes, or -1 when none is free.
+int removeOnSignal(const std::string &temp, std::intptr_t handle) {
     static bool installed = false;
-    if (temp.size() >= sizeof pendingTemp) return;
-    havePendingTemp = 0;
-    std::memcpy(pendingTemp, temp.c_str(), temp.size() + 1);
-    pendingHandle = handle;
-    havePendingTemp = 1;
-    if (installed) return;
-    installed = true;
-    for (int sig : {SIGINT, SIGTERM, SIGBREAK, SIGABRT}) std::signal(sig, removeAndDie);
+    int slot = 0;
+    while (slot < kPendingFiles && havePendingTemp[slot]) ++slot;
+    if (slot == kPendingFiles || temp.size() >= MAX_PATH) return -1;
+    std::memcpy(pendingTemp[slot], temp.c_str(), temp.size() + 1);
+    pendingHandle[slot] = handle;
+    havePendingTemp[slot] = 1;
+    if (!installed) {
+        installed = true;
+        for (int sig : {SIGINT, SIGTERM, SIGBREAK, SIGABRT}) std::signal(sig, removeAndDie);
+    }
+    return slot;
+}
+
+// The handler no longer touches the file.
+void forget(PendingFile &file) {
+    if (file.slot < 0) return;
+    havePendingTemp[file.slot] = 0;
+    pendingHandle[file.slot] = -1;
+    file.slot = -1;
 }
 
 // The file's identity: its volume and index; false when it cannot be read.
@@ -101,7 +114,7 @@ bool createBeside(const std::string &path, PendingFile &file, std::string &error
     file.path = path;
     file.temp = temp;
     file.handle = reinterpret_cast<std::intptr_t>(handle);
-    removeOnSignal(file.temp, file.handle);
+    file.slot = removeOnSignal(file.temp, file.handle);
     return true;
 }
 
@@ -124,7 +137,7 @@ bool commitFile(PendingFile &file, const std::string &text, std::string &error) 
     bool ok = writePart(file, text);
     if (!ok) SetLastError(static_cast<DWORD>(file.failed));
     ok = ok && FlushFileBuffers(handle);
-    pendingHandle = -1;
+    if (file.slot >= 0) pendingHandle[file.slot] = -1;
     if (!CloseHandle(handle)) ok = false;
     file.handle = -1;
     // The path may have become a directory during the run.
@@ -139,18 +152,18 @@ bool commitFile(PendingFile &file, const std::string &text, std::string &error) 
         discardFile(file);
         return false;
     }
-    havePendingTemp = 0;
+    forget(file);
     file.temp.clear();
     return true;
 }
 
 void discardFile(PendingFile &file) {
-    pendingHandle = -1;
+    if (file.slot >= 0) pendingHandle[file.slot] = -1;
     if (file.handle != -1) CloseHandle(reinterpret_cast<HANDLE>(file.handle));
     file.handle = -1;
     file.failed = 0;
     if (!file.temp.empty()) DeleteFileA(file.temp.c_str());
-    havePendingTemp = 0;
+    forget(file);
     file.temp.clear();
 }
 

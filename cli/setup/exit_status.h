@@ -20,15 +20,16 @@ inline constexpr ExitStatusRow kExitStatuses[] = {
      "with its map and time"},
     {"2",
      "bad usage or option value; a scenario that cannot be read or is bad; a module that cannot be loaded; a "
-     "--timeline path that is not a regular .svg file or is the scenario, the module, standard output or standard "
-     "error; or output or a picture that cannot be written (a closed standard output included). All but the last are "
-     "found before the run starts; the reason goes to stderr"},
+     "--timeline or --report path that is not a regular .svg or .html file or is the scenario, the module, standard "
+     "output or standard error; or output, a picture or a report that cannot be written (a closed standard output "
+     "included). All but the last are found before the run starts; the reason goes to stderr"},
     {"130, 143, 129",
      "stopped by SIGINT (Ctrl-C), SIGTERM or SIGHUP, as a shell shows it (128 plus the signal's number): the "
-     "picture's temporary file is removed first, as it is by every other signal that ends the run"},
+     "picture's and the report's temporary files are removed first, as they are by every other signal that ends the "
+     "run"},
     {"141",
      "stopped by SIGPIPE, as a shell shows it: standard output is a pipe whose reader has gone, so the run ends at "
-     "once and quietly, its temporary file removed"},
+     "once and quietly, its temporary files removed"},
 };
 
 }  // namespace qvcli

@@ -196,6 +196,10 @@ const std::vector<OptionRow> kTable = {
      "also draw the events and the server variables as an SVG picture, renamed into place when the run succeeds; "
      "it replaces only a regular file",
      "none", setText<&Options::timeline>, showText<&Options::timeline>},
+    {"report", 0, "FILE.html", ValueKind::Text, Group::Output, false, kNoRange,
+     "also write a self-contained HTML page that plays back what each player's client shows, renamed into place when "
+     "the run succeeds; it replaces only a regular file",
+     "none", setText<&Options::report>, showText<&Options::report>},
     {"quiet", 'q', nullptr, ValueKind::Flag, Group::Output, false, kNoRange, "print the summary only", "",
      setFlag<&Options::quiet>, showFlag<&Options::quiet>},
     {"verbose", 'v', nullptr, ValueKind::Flag, Group::Output, false, kNoRange,

@@ -40,6 +40,7 @@ struct Options {
     std::string scenario;  // empty: the built-in default scenario; "none": no actions
     Format format = Format::Text;
     std::string timeline;  // SVG path, empty for none
+    std::string report;    // HTML path, empty for none
     bool quiet = false;
     bool verbose = false;  // text: every message on its own line
 

@@ -187,3 +187,12 @@ test("chat lines wider than the area wrap at their last space that fits", () => 
     assert.deepEqual(f.chatAt(lines, 1, wrap), ["one", "a b", "c d", "e f"]);
     assert.deepEqual(f.chatAt([...lines, { arrive: 2, text: "g h i j" }], 2, wrap), ["a b", "c d", "e f", "g h", "i j"]);
 });
+
+test("texts: a string as it is, bytes that are not UTF-8 a character a byte", () => {
+    assert.equal(f.textOf("Café"), "Café");
+    // "Caf\xe9" in base64, as the JSONL and the report write a Latin-1 text: four bytes, four characters.
+    assert.equal(f.textOf({ bytes: "Q2Fm6Q==" }), "Caf\u00e9");
+    assert.equal(f.textOf(null), "");
+    const data = JSON.parse('{"text": {"bytes": "Q2Fm6Q=="}, "color": [1, 2, 3], "fade": {"bytes": 3}}', f.textsReviver);
+    assert.deepEqual(data, { text: "Caf\u00e9", color: [1, 2, 3], fade: { bytes: 3 } });
+});

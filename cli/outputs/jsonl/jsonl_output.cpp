@@ -5,6 +5,7 @@
 
 #include "format/message_text.h"
 #include "format/overloaded.h"
+#include "outputs/jsonl/client_lines.h"
 #include "outputs/jsonl/json_text.h"
 #include "outputs/summary/summary.h"
 #include "qvsim/event_kinds.h"
@@ -310,7 +311,10 @@ Json summaryLine(const Tally &t) {
 }  // namespace
 
 JsonlOutput::JsonlOutput(std::ostream &out, JsonlSettings settings)
-    : out_(out), settings_(std::move(settings)), tally_(std::make_unique<Tally>()) {}
+    : out_(out),
+      settings_(std::move(settings)),
+      tally_(std::make_unique<Tally>()),
+      view_(std::make_unique<qvsim::ClientView>()) {}
 
 JsonlOutput::~JsonlOutput() = default;
 
@@ -318,12 +322,17 @@ void JsonlOutput::write(const Line &line) { out_ << jsonLine(line.json) << '\n';
 
 void JsonlOutput::take(const qvsim::Stamp &s, const qvsim::Record &r) {
     tally_->take(s, r);
+    view_->take(s, r);
     if (std::holds_alternative<qvsim::RunEnded>(r)) {
         write(Line{summaryLine(*tally_)});
         out_.flush();
         return;
     }
-    if (!settings_.quiet) timeline(s, r);
+    if (settings_.quiet) return;
+    timeline(s, r);
+    // A map's end settles what its clients showed.
+    if (std::holds_alternative<qvsim::MapEnded>(r))
+        for (Json &line : clientLines(*view_, s.map)) write(Line{std::move(line)});
 }
 
 void JsonlOutput::timeline(const qvsim::Stamp &s, const qvsim::Record &r) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "outputs/jsonl/jsonl_settings.h"
+#include "qvsim/client_view.h"
 #include "qvsim/stream.h"
 
 namespace qvcli {
@@ -16,8 +17,9 @@ class Tally;
 
 // Reads RunStarted, MapStarted, ActionTaken, ActionDone, EventStepped, the
 // module's effects (MessageSent, ChatPrinted, ItemHanded, ConsoleRun,
-// VariableChanged by the module, FramingFault) and RunEnded, and what its
-// own Tally reads for the summary line.
+// VariableChanged by the module, FramingFault), MapEnded and RunEnded, and
+// what its own Tally reads for the summary line and its own ClientView for
+// the lines on what the clients showed, written as each map ends.
 class JsonlOutput : public qvsim::RecordSink {
 public:
     JsonlOutput(std::ostream &out, JsonlSettings settings);
@@ -38,6 +40,7 @@ private:
     std::ostream &out_;
     const JsonlSettings settings_;
     std::unique_ptr<Tally> tally_;
+    std::unique_ptr<qvsim::ClientView> view_;
     std::unique_ptr<Line> pendingInput_;
 };
 

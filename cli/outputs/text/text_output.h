@@ -10,6 +10,7 @@
 
 #include "outputs/text/text_settings.h"
 #include "qvsim/action.h"
+#include "qvsim/client_view.h"
 #include "qvsim/stream.h"
 
 namespace qvcli {
@@ -20,7 +21,7 @@ class Tally;
 // Reads RunStarted, MapStarted, ActionTaken, ActionDone, EventStepped, the
 // module's effects (MessageSent, ChatPrinted, ItemHanded, ConsoleRun,
 // VariableChanged by the module, FramingFault) and RunEnded, and what its
-// own Tally reads for the summary.
+// own Tally and ClientView read for the summary.
 class TextOutput : public qvsim::RecordSink {
 public:
     TextOutput(std::ostream &out, TextSettings settings);
@@ -53,6 +54,7 @@ private:
     std::ostream &out_;
     const TextSettings settings_;
     std::unique_ptr<Tally> tally_;
+    std::unique_ptr<qvsim::ClientView> view_;  // for the announcements no player saw
     // An input waits for its effects: with none, it says it changed nothing.
     struct PendingInput {
         qvsim::Stamp stamp;

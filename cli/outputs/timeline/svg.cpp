@@ -141,7 +141,7 @@ struct TimelinePicture::Row {
 TimelinePicture::TimelinePicture(std::string scenario)
     : variables_(std::make_unique<VariableHistory>(true)), scenario_(std::move(scenario)) {}
 
-TimelinePicture::~TimelinePicture() { discard(); }
+TimelinePicture::~TimelinePicture() = default;
 
 void TimelinePicture::take(const qvsim::Stamp &s, const qvsim::Record &r) {
     variables_->take(s, r);
@@ -466,18 +466,5 @@ void TimelinePicture::render(const std::function<void(const std::string &)> &put
                 : drawBars(row, scale) + drawTracks(*variables_, row.map, row.length, row.tracksTop, scale, scales));
     put(drawLegend(legendY, overview) + "</svg>\n");
 }
-
-bool TimelinePicture::create(const std::string &path, std::string &error) {
-    if (createBeside(path, file_, error)) return true;
-    error = "--timeline: " + error;
-    return false;
-}
-
-bool TimelinePicture::write(std::string &error) {
-    render([&](const std::string &part) { writePart(file_, part); });
-    return commitFile(file_, "", error);
-}
-
-void TimelinePicture::discard() { discardFile(file_); }
 
 }  // namespace qvcli

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
 #include "qvsim/event_kinds.h"
 #include "qvsim/stream.h"
 
@@ -42,13 +41,6 @@ public:
     // The whole picture as SVG text, handed over a map at a time, so that a
     // long run's picture is never held whole.
     void render(const std::function<void(const std::string &)> &put) const;
-    // Creates the temporary file beside `path` that write() fills, so that a
-    // path that cannot be written fails before the run prints anything.
-    bool create(const std::string &path, std::string &error);
-    // Fills the temporary file and renames it onto the path.
-    bool write(std::string &error);
-    // Removes the temporary file, if there is one.
-    void discard();
 
 private:
     void runStart(const qvsim::RunStarted &r);
@@ -61,7 +53,6 @@ private:
     std::string drawAxis(double top, double span, double scale, bool overview) const;
     std::string drawLegend(double top, bool overview) const;
 
-    PendingFile file_;
     std::vector<Bar> bars_;
     std::unique_ptr<VariableHistory> variables_;  // every change kept, for the tracks
     std::vector<float> mapLengths_;

@@ -103,8 +103,13 @@ class Browser {
         }
         if (this.child.exitCode === null) this.child.kill("SIGKILL");
         await this.exited;
-        // The browser's helpers may still be closing files in the profile for a moment.
-        fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+        // The browser's helpers outlive it and may still be writing the profile for a while on a loaded machine;
+        // a profile they keep alive is left behind with a warning rather than failing the test that used it.
+        try {
+            fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+        } catch (e) {
+            process.stderr.write(`cdp: could not remove the browser profile ${this.profile}: ${e.message}\n`);
+        }
     }
 }
 

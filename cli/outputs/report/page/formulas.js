@@ -154,5 +154,20 @@
         return shown;
     }
 
-    return { announcementAt, fadeAlpha, fadeEffect, shakeAt, shakePick, wrapAtSpace, chatAt, FADE_OUT, FADE_MODULATE, FADE_STAYOUT };
+    // A text of the records: a string, or {bytes: base64} for one that is not UTF-8, read a character a byte
+    // (Latin-1), so that its length is its length in bytes, as the client counts it.
+    function textOf(value) {
+        if (typeof value === "string") return value;
+        if (value && typeof value.bytes === "string") return atob(value.bytes);
+        return "";
+    }
+
+    // A JSON.parse reviver that turns every {bytes} text into a string with textOf.
+    function textsReviver(key, value) {
+        const bytesOnly = value && typeof value === "object" && !Array.isArray(value) &&
+            Object.keys(value).length === 1 && typeof value.bytes === "string";
+        return bytesOnly ? textOf(value) : value;
+    }
+
+    return { announcementAt, fadeAlpha, fadeEffect, shakeAt, shakePick, wrapAtSpace, chatAt, textOf, textsReviver, FADE_OUT, FADE_MODULATE, FADE_STAYOUT };
 });

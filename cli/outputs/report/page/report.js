@@ -22,7 +22,7 @@
     function readData() {
         const text = $("report-data").textContent.trim();
         if (text === "") return null;
-        return JSON.parse(text);
+        return JSON.parse(text, F.textsReviver);
     }
 
     const data = readData();
