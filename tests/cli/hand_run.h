@@ -16,6 +16,25 @@
 #include "qvsim/stream.h"
 #include "qvsim/wire.h"
 
+// A scenario's say and set of a server variable, as the run's actions.
+inline qvsim::Action say(int line, int slot, std::vector<std::string> argv) {
+    qvsim::Action a;
+    a.line = line;
+    a.verb = qvsim::Verb::Say;
+    a.slot = slot;
+    a.argv = std::move(argv);
+    return a;
+}
+
+inline qvsim::Action setVariable(int line, const std::string &name, float value) {
+    qvsim::Action a;
+    a.line = line;
+    a.verb = qvsim::Verb::Cvar;
+    a.name = name;
+    a.value = value;
+    return a;
+}
+
 // A run as a session would hand it out, written a record at a time.  The
 // records point into it, so it stays where it was made.
 class HandRun {
@@ -168,13 +187,8 @@ inline void playMapLoads(HandRun &run) {
     run.cvars["sv_gravity"] = 400;
     run.config.maps = 3;
     run.start().mapStart().mapLoadSets("sv_gravity", 800, 400);
-    qvsim::Action set;
-    set.verb = qvsim::Verb::Cvar;
-    set.name = "sv_maxspeed";
-    set.value = 500;
-    run.at(10, qvsim::CallKind::None).action(set, true);
-    set.value = 320;
-    run.at(40, qvsim::CallKind::None).action(set, true);
+    run.at(10, qvsim::CallKind::None).action(setVariable(0, "sv_maxspeed", 500), true);
+    run.at(40, qvsim::CallKind::None).action(setVariable(0, "sv_maxspeed", 320), true);
     run.at(100).call(qvsim::CallKind::Think).step(1, qvsim::Phase::Start, 100).moduleSets("sv_gravity", 200, 800);
     run.at(150, qvsim::CallKind::None).step(1, qvsim::Phase::Dropped, 100).mapEnd(150, true);
     run.mapStart().mapLoadSets("sv_gravity", 800, 200);

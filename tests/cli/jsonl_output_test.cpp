@@ -52,12 +52,7 @@ std::vector<json> written(const HandRun &run, const qvcli::JsonlSettings &s) {
 void playBytes(HandRun &run) {
     run.config.tag = "Caf\xc3\xa9";
     run.start().mapStart();
-    qvsim::Action a;
-    a.line = 4;
-    a.verb = qvsim::Verb::Say;
-    a.slot = 2;
-    a.argv = {"say", "Caf\xe9"};
-    run.at(0.01f, CallKind::Command).action(a, false);
+    run.at(0.01f, CallKind::Command).action(say(4, 2, {"say", "Caf\xe9"}), false);
     run.at(60).call(CallKind::Think).step(5, Phase::Start, 60).chat(3, "[x\xff\xfey] hi\n").item(3, "tf_weapon_ac");
     run.message(qvsim::wire::MSG_ALL, 0, "user:\xfe", {HandRun::numberField("amplitude", 65535, 15.99976, "")}, {1, 2},
                 "short payload");

@@ -173,18 +173,12 @@ TEST(Summary, AShortRunListsEveryMapAndAThousandMapsKeepTheirColumns) {
 TEST(VariableHistory, FollowsTheModulesVariablesAndTheServersSetsOfThem) {
     HandRun run;
     run.start().mapStart();
-    qvsim::Action set;
-    set.verb = qvsim::Verb::Cvar;
-    set.name = "sv_maxspeed";
-    set.value = 500;
-    run.at(10, CallKind::None).action(set, true);
-    set.name = "mp_timelimit";  // followed by nobody: no event changes it
-    run.at(20, CallKind::None).action(set, true);
+    run.at(10, CallKind::None).action(setVariable(0, "sv_maxspeed", 500), true);
+    // followed by nobody: no event changes it
+    run.at(20, CallKind::None).action(setVariable(0, "mp_timelimit", 500), true);
     run.at(30).call(CallKind::Think).moduleSets("sv_friction", 2, 4);
-    run.at(40, CallKind::None);
-    set.name = "sv_maxspeed";
-    set.value = 320;
-    run.action(set, true).mapEnd(100).mapStart().mapEnd(100);
+    run.at(40, CallKind::None).action(setVariable(0, "sv_maxspeed", 320), true);
+    run.mapEnd(100).mapStart().mapEnd(100);
     qvcli::VariableHistory history;
     run.feed(history);
 
@@ -254,13 +248,8 @@ TEST(Summary, SaysHowLongEachVariableWasAwayAndWhy) {
 TEST(Summary, NamesTheScenarioAndWhatADroppedEventLeftWhenShorter) {
     HandRun run;
     run.start().mapStart();
-    qvsim::Action set;
-    set.verb = qvsim::Verb::Cvar;
-    set.name = "sv_gravity";
-    set.value = 100;
-    run.at(10, CallKind::None).action(set, true);
-    set.value = 800;
-    run.at(130, CallKind::None).action(set, true);
+    run.at(10, CallKind::None).action(setVariable(0, "sv_gravity", 100), true);
+    run.at(130, CallKind::None).action(setVariable(0, "sv_gravity", 800), true);
     run.at(200).call(CallKind::Think).step(1, Phase::Start, 200).moduleSets("sv_gravity", 200, 800);
     run.at(205, CallKind::None).step(1, Phase::Dropped, 200).mapEnd(205, true);
     run.mapStart().mapLoadSets("sv_gravity", 800, 200).mapEnd(10);

@@ -12,24 +12,6 @@ namespace {
 using qvsim::CallKind;
 using qvsim::Phase;
 
-qvsim::Action say(int line, int slot, std::vector<std::string> argv) {
-    qvsim::Action a;
-    a.line = line;
-    a.verb = qvsim::Verb::Say;
-    a.slot = slot;
-    a.argv = std::move(argv);
-    return a;
-}
-
-qvsim::Action setVariable(int line, const std::string &name, float value) {
-    qvsim::Action a;
-    a.line = line;
-    a.verb = qvsim::Verb::Cvar;
-    a.name = name;
-    a.value = value;
-    return a;
-}
-
 // A map of ten minutes with an input that changes nothing, low gravity,
 // the server's own variable set, and slow movement held to the end.
 void playMap(HandRun &run) {

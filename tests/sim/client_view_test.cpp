@@ -10,37 +10,13 @@
 #include "qvsim/client_view.h"
 #include "qvsim/sim_host.h"
 #include "qvsim/wire.h"
+#include "wire_bytes.h"
 
 using namespace qvsim;
 using namespace qvsim::wire;
+using namespace wirebytes;
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes le16(int v) { return {static_cast<std::uint8_t>(v & 0xff), static_cast<std::uint8_t>((v >> 8) & 0xff)}; }
-
-Bytes cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes &p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-// The announcement exactly as the module sends it: left edge, y 4915/8192, write-out, yellow then cyan at alpha 50,
-// fade-in 2/256 s, fade-out and hold 512/256 = 2 s, effect time 1024/256 = 4 s.
-Bytes announcement(const std::string &words) {
-    Bytes text(words.begin(), words.end());
-    text.push_back(0);
-    return cat({{TE_TEXTMESSAGE, 255},
-                le16(0),
-                le16(4915),
-                {2, 255, 255, 0, 50, 0, 255, 255, 50},
-                le16(2),
-                le16(512),
-                le16(512),
-                le16(1024),
-                text});
-}
 
 Bytes fadePayload(int duration, int hold, int flags, Rgba c) {
     return cat({le16(duration),
@@ -61,14 +37,8 @@ const std::string kLowGrav = "Random event: Low grav";       // 22 bytes
 // Decoded texts and params straight from the wire, the way the model reads them.
 struct Wire {
     SimHost host;
-    Decoded decoded(int type, const Bytes &payload) {
-        Message m;
-        m.dest = MSG_ALL;
-        m.type = type;
-        m.payload = payload;
-        return decode(m, host);
-    }
-    TextParams text(const std::string &words) { return textParams(decoded(SVC_TEMPENTITY, announcement(words))); }
+    Decoded decoded(int type, const Bytes &payload) { return decode(message(type, payload), host); }
+    TextParams text(const std::string &words) { return textParams(decoded(SVC_TEMPENTITY, announcement(2, words))); }
     FadeParams fade(const Bytes &p) { return fadeParams(decoded(host.userMsgs().at("ScreenFade").id, p)); }
     ShakeParams shake(const Bytes &p) { return shakeParams(decoded(host.userMsgs().at("ScreenShake").id, p)); }
 };
@@ -289,7 +259,7 @@ struct Stream {
         decoded.push_back(decode(messages.back(), w.host));
         view.take({map, static_cast<float>(t), CallKind::Think}, MessageSent{&messages.back(), &decoded.back()});
     }
-    void announce(double t, const std::string &words) { send(t, MSG_ALL, SVC_TEMPENTITY, announcement(words)); }
+    void announce(double t, const std::string &words) { send(t, MSG_ALL, SVC_TEMPENTITY, announcement(2, words)); }
     void fadeTo(double t, int slot, const Bytes &p) {
         send(t, MSG_ONE, w.host.userMsgs().at("ScreenFade").id, p, slot);
     }
@@ -537,10 +507,10 @@ TEST(ClientView, TrailsFollowTheirEntityUntilKilled) {
 
 TEST(ClientView, FaultyMessagesReachNobody) {
     Stream s;
-    Bytes cut = announcement(kWeapon);
+    Bytes cut = announcement(2, kWeapon);
     cut.pop_back();  // no terminating NUL: does not decode
     s.send(60, MSG_ALL, SVC_TEMPENTITY, cut);
-    s.send(65, MSG_ALL, SVC_TEMPENTITY, announcement(kWeapon), 0, {"a real server refuses it"});
+    s.send(65, MSG_ALL, SVC_TEMPENTITY, announcement(2, kWeapon), 0, {"a real server refuses it"});
     s.announce(70, kWeapon);
     ASSERT_EQ(s.view.announcements().size(), 1u);
     EXPECT_DOUBLE_EQ(s.text(0).arrive, 70);

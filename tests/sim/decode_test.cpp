@@ -7,6 +7,7 @@
 #include "qvsim/decode.h"
 #include "qvsim/sim_host.h"
 #include "qvsim/wire.h"
+#include "wire_bytes.h"
 
 using qvsim::Decoded;
 using qvsim::Field;
@@ -14,46 +15,9 @@ using qvsim::Message;
 using qvsim::SimHost;
 
 using namespace qvsim::wire;
+using namespace wirebytes;
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes le16(int v) { return {static_cast<std::uint8_t>(v & 0xff), static_cast<std::uint8_t>((v >> 8) & 0xff)}; }
-
-Bytes cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes &p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-Bytes text(const std::string &s) {
-    Bytes out(s.begin(), s.end());
-    out.push_back(0);
-    return out;
-}
-
-Message message(int type, Bytes payload) {
-    Message m;
-    m.dest = MSG_ALL;
-    m.type = type;
-    m.payload = std::move(payload);
-    return m;
-}
-
-// The announcement exactly as the module sends it.
-Bytes announcement(int effect, const std::string &words) {
-    return cat({{TE_TEXTMESSAGE, 255},
-                le16(0),
-                le16(4915),
-                {static_cast<std::uint8_t>(effect)},
-                {255, 255, 0, 50, 0, 255, 255, 50},
-                le16(2),
-                le16(512),
-                le16(512),
-                effect == 2 ? le16(1024) : Bytes{},
-                text(words)});
-}
 
 const Bytes beamPayload = cat({{TE_BEAMFOLLOW}, le16(5), le16(1), {150, 10, 12, 34, 56, 200}});
 const Bytes killPayload = cat({{TE_KILLBEAM}, le16(16)});

@@ -101,6 +101,15 @@ Action mapChange(int line, double time) {
     return a;
 }
 
+// A scenario's set of a server variable.
+Action cvarSet(const char *name, float value) {
+    Action a;
+    a.verb = Verb::Cvar;
+    a.name = name;
+    a.value = value;
+    return a;
+}
+
 class SessionTest : public ::testing::Test {
 public:
     qvsim::Module mod;
@@ -283,24 +292,8 @@ TEST_F(SessionTest, TheMapLoadSetsTheGamesAndTheConfigsVariables) {
         // The first map's load: 400 from before the run is reset too.
         EXPECT_EQ(s.host().cvar("sv_gravity"), c.gameResets ? 800.0f : 400.0f);
         EXPECT_EQ(s.host().cvars().count("mp_x"), c.mapConfig.empty() ? 0u : 1u);
-        s.act(
-            [] {
-                Action a;
-                a.verb = Verb::Cvar;
-                a.name = "sv_gravity";
-                a.value = 200;
-                return a;
-            }(),
-            1);
-        s.act(
-            [] {
-                Action a;
-                a.verb = Verb::Cvar;
-                a.name = "sv_maxspeed";
-                a.value = 100;
-                return a;
-            }(),
-            1);
+        s.act(cvarSet("sv_gravity", 200), 1);
+        s.act(cvarSet("sv_maxspeed", 100), 1);
         s.mapEnd(true);
         const std::size_t from = t.lines.size();
         s.mapStart();
