@@ -6,41 +6,15 @@
 // together; a magenta colored view runs 500-520 s; an earthquake starts at 700 s.  Map 2 has trails 400-410 s.
 // Every announcement writes one character each 1/128 s, holds 2 s and fades out over 2 s, yellow over cyan.
 "use strict";
-const { test, before, after } = require("node:test");
+const { test } = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
-const path = require("node:path");
-const { pathToFileURL } = require("node:url");
-const { Browser } = require("./cdp.js");
 const { decodePng } = require("./png.js");
+const { openReport, testQuiet } = require("./report_page.js");
 
-const PAGE = process.env.QV_REPORT_PAGE;
 const SCREENSHOT = process.env.QV_SCREENSHOT;
-const pageUrl = pathToFileURL(path.resolve(PAGE)).href;
-
-let browser;
-let page;
-
-before(async () => {
-    assert.ok(PAGE && fs.existsSync(PAGE), `QV_REPORT_PAGE names no page: ${PAGE}`);
-    browser = await Browser.launch();
-    page = await browser.newPage();
-    await page.load(`${pageUrl}#map=1&t=302.05&slot=1`);
-});
-
-after(async () => {
-    if (browser) await browser.close();
-});
-
-const description = () => page.evaluate("document.getElementById('frame-description').textContent");
-
-// Shows a moment through the address, as a shared link would, and returns what the page says the player sees.
-async function at(map, t, slot) {
-    await page.evaluate(`location.hash = "map=${map}&t=${t}&slot=${slot}"`);
-    const first = `Map ${map}, ${t.toFixed(3)} s, slot ${slot}.`;
-    await page.until(`document.getElementById('frame-description').textContent.startsWith(${JSON.stringify(first)})`);
-    return (await description()).split("\n");
-}
+const report = openReport("QV_REPORT_PAGE", "map=1&t=302.05&slot=1");
+const { at, description } = report;
 
 test("the page opens at the address's moment and describes that frame", async () => {
     assert.equal(
@@ -54,7 +28,7 @@ test("the page opens at the address's moment and describes that frame", async ()
             "Trails: none.",
         ].join("\n"),
     );
-    assert.equal(await page.evaluate("document.getElementById('frame-description').getAttribute('aria-live')"), "polite");
+    assert.equal(await report.page.evaluate("document.getElementById('frame-description').getAttribute('aria-live')"), "polite");
 });
 
 test("the announcement's characters and colours", async () => {
@@ -107,44 +81,44 @@ test("the shake, the chat area and the trails", async () => {
 
 test("the timeline: hovering shows an event, a click shows its moment, the address follows", async () => {
     await at(1, 100, 1);
-    const box = await page.evaluate(`(() => {
+    const box = await report.page.evaluate(`(() => {
         const bars = [...document.querySelectorAll('#timeline rect.event[data-map="1"]')];
         const pick = (n) => { const r = bars.find((b) => b.dataset.event === n).getBoundingClientRect();
                               return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; };
         return { low: pick("1"), colored: pick("4") };
     })()`);
-    await page.send("Input.dispatchMouseEvent", { type: "mouseMoved", x: box.low.x, y: box.low.y });
+    await report.page.send("Input.dispatchMouseEvent", { type: "mouseMoved", x: box.low.x, y: box.low.y });
     assert.equal(
-        await page.evaluate("document.getElementById('tooltip').hidden ? '' : document.getElementById('tooltip').textContent"),
+        await report.page.evaluate("document.getElementById('tooltip').hidden ? '' : document.getElementById('tooltip').textContent"),
         "Low gravity, map 1, 300.00 s to 302.00 s, ended by a forced event",
     );
     for (const type of ["mousePressed", "mouseReleased"])
-        await page.send("Input.dispatchMouseEvent", { type, x: box.colored.x, y: box.colored.y, button: "left", clickCount: 1 });
-    await page.until("document.getElementById('frame-description').textContent.startsWith('Map 1, 500.000 s, slot 1.')");
-    assert.equal(await page.evaluate("location.hash"), "#map=1&t=500&slot=1");
-    await page.evaluate("document.getElementById('next-event').click()");
-    assert.equal(await page.evaluate("location.hash"), "#map=1&t=520&slot=1");
+        await report.page.send("Input.dispatchMouseEvent", { type, x: box.colored.x, y: box.colored.y, button: "left", clickCount: 1 });
+    await report.page.until("document.getElementById('frame-description').textContent.startsWith('Map 1, 500.000 s, slot 1.')");
+    assert.equal(await report.page.evaluate("location.hash"), "#map=1&t=500&slot=1");
+    await report.page.evaluate("document.getElementById('next-event').click()");
+    assert.equal(await report.page.evaluate("location.hash"), "#map=1&t=520&slot=1");
 });
 
 test("playback moves the moment on", async () => {
     await at(1, 10, 1);
-    await page.evaluate("document.getElementById('speed-select').value = '10'; document.getElementById('speed-select').dispatchEvent(new Event('change'))");
-    await page.evaluate("document.getElementById('play').click()");
+    await report.page.evaluate("document.getElementById('speed-select').value = '10'; document.getElementById('speed-select').dispatchEvent(new Event('change'))");
+    await report.page.evaluate("document.getElementById('play').click()");
     await new Promise((r) => setTimeout(r, 400));
-    await page.evaluate("document.getElementById('play').click()");
+    await report.page.evaluate("document.getElementById('play').click()");
     const t = Number((await description()).match(/^Map 1, ([\d.]+) s/)[1]);
     assert.ok(t > 11 && t < 30, `after 0.4 s at 10×: ${t}`);
 });
 
 async function screenshot(t) {
     await at(1, t, 1);
-    const clip = await page.evaluate(`(() => {
+    const clip = await report.page.evaluate(`(() => {
         const view = document.getElementById('player-view');
         const r = view.getBoundingClientRect();
         return { x: r.x + view.clientLeft + window.scrollX, y: r.y + view.clientTop + window.scrollY,
                  width: view.clientWidth, height: view.clientHeight, scale: 1 };
     })()`);
-    const { data } = await page.send("Page.captureScreenshot", { format: "png", clip, captureBeyondViewport: true });
+    const { data } = await report.page.send("Page.captureScreenshot", { format: "png", clip, captureBeyondViewport: true });
     return Buffer.from(data, "base64");
 }
 
@@ -178,10 +152,4 @@ test("the screenshot of the player's view shows the magenta tint", async () => {
     if (SCREENSHOT) fs.writeFileSync(SCREENSHOT, midPng);
 });
 
-test("no console errors and no network request", () => {
-    assert.deepEqual(page.errors, []);
-    assert.deepEqual(
-        page.requests.filter((url) => url.split("#")[0] !== pageUrl),
-        [],
-    );
-});
+testQuiet(report);

@@ -7,38 +7,13 @@
 // (28 bytes) arrive in one frame.  The module's text writes one character each 2/256 s, yellow (255,255,0) over cyan
 // (0,255,255), with an effect time of 4 s, holds 2 s and fades out over 2 s.
 "use strict";
-const { test, before, after } = require("node:test");
+const { test } = require("node:test");
 const assert = require("node:assert/strict");
-const fs = require("node:fs");
-const path = require("node:path");
-const { pathToFileURL } = require("node:url");
-const { Browser } = require("./cdp.js");
+const { openReport, testQuiet } = require("./report_page.js");
 
-const PAGE = process.env.QV_REAL_REPORT;
-const pageUrl = pathToFileURL(path.resolve(PAGE || "")).href;
-
-let browser;
-let page;
-
-before(async () => {
-    assert.ok(PAGE && fs.existsSync(PAGE), `QV_REAL_REPORT names no report: ${PAGE}`);
-    browser = await Browser.launch();
-    page = await browser.newPage();
-    await page.load(`${pageUrl}#map=1&t=1291.05&slot=1`);
-});
-
-after(async () => {
-    if (browser) await browser.close();
-});
-
-const description = () => page.evaluate("document.getElementById('frame-description').textContent");
-
-async function at(t) {
-    await page.evaluate(`location.hash = "map=1&t=${t}&slot=1"`);
-    const first = `Map 1, ${t.toFixed(3)} s, slot 1.`;
-    await page.until(`document.getElementById('frame-description').textContent.startsWith(${JSON.stringify(first)})`);
-    return (await description()).split("\n");
-}
+const report = openReport("QV_REAL_REPORT", "map=1&t=1291.05&slot=1");
+const { description } = report;
+const at = (t) => report.at(1, t, 1);
 
 test("0.05 s after the force the player reads the first six characters of the forced announcement", async () => {
     // 6 × 2/256 = 0.046875 <= 0.05 < 7 × 2/256.  The first character, 0.0421875 s old: blend 255 - int(255 ×
@@ -87,22 +62,16 @@ test("low gravity's announcement shows until the force, and its wiped \"off\" te
 });
 
 test("the summary names the wiped text and the timeline marks low gravity cut short", async () => {
-    const summary = await page.evaluate("document.getElementById('summary').textContent");
+    const summary = await report.page.evaluate("document.getElementById('summary').textContent");
     assert.ok(summary.includes("announcements never visible: 1"), summary);
     assert.ok(
         summary.includes('"Random event: Low grav off", map 1 at 1291 s: wiped in the same frame by "Random event: Random Weapon!"'),
         summary,
     );
-    const ended = await page.evaluate(
+    const ended = await report.page.evaluate(
         "[...document.querySelectorAll('#timeline rect.event[data-event=\"1\"]')].map((b) => b.dataset.ended).join(',')",
     );
     assert.equal(ended, "cut");
 });
 
-test("no console errors and no network request", () => {
-    assert.deepEqual(page.errors, []);
-    assert.deepEqual(
-        page.requests.filter((url) => url.split("#")[0] !== pageUrl),
-        [],
-    );
-});
+testQuiet(report);
