@@ -13,8 +13,6 @@ Json head(const char *type, int map, double time) {
     return j;
 }
 
-Json optionalTime(const std::optional<double> &t) { return t ? number(*t) : Json(nullptr); }
-
 Json announcementLine(const std::vector<qvsim::Announcement> &all, std::size_t i) {
     const qvsim::Announcement &a = all[i];
     const qvsim::TextOutcome &o = a.outcome;
@@ -22,11 +20,7 @@ Json announcementLine(const std::vector<qvsim::Announcement> &all, std::size_t i
     j["index"] = i;
     j["text"] = textValue(a.params.text);
     j["slots"] = a.broadcast ? Json("all") : Json(a.slots);
-    j["shown"] = o.shown;
-    j["from"] = o.shown ? number(o.from) : Json(nullptr);
-    j["until"] = o.shown ? number(o.until) : Json(nullptr);
-    j["left"] = qvsim::leftName(o.left);
-    j["hiddenBy"] = o.hiddenBy ? Json(*o.hiddenBy) : Json(nullptr);
+    addOutcome(j, o);
     j["hiddenByText"] = o.hiddenBy ? textValue(all[*o.hiddenBy].params.text) : Json(nullptr);
     return j;
 }
@@ -38,8 +32,8 @@ Json fadeLine(int slot, const qvsim::Fade &f) {
     j["flags"] = f.params.flags;
     j["duration"] = number(f.params.duration);
     j["hold"] = number(f.params.hold);
-    j["full"] = optionalTime(f.full);
-    j["clear"] = optionalTime(f.clear);
+    j["full"] = number(f.full);
+    j["clear"] = number(f.clear);
     j["clearedBy"] = f.clear ? Json(qvsim::leftName(f.clearedBy)) : Json(nullptr);
     return j;
 }
@@ -56,6 +50,15 @@ Json shakeLine(int slot, const qvsim::Shake &s) {
 }
 
 }  // namespace
+
+void addOutcome(Json &j, const qvsim::TextOutcome &o) {
+    j["shown"] = o.shown;
+    // A text shown keeps its own start, even when a duplicate of it came later.
+    j["from"] = o.shown ? number(o.from) : Json(nullptr);
+    j["until"] = o.shown ? number(o.until) : Json(nullptr);
+    j["left"] = qvsim::leftName(o.left);
+    j["hiddenBy"] = o.hiddenBy ? Json(*o.hiddenBy) : Json(nullptr);
+}
 
 std::vector<Json> clientLines(const qvsim::ClientView &view, int map) {
     std::vector<Json> out;

@@ -15,6 +15,9 @@ namespace qvcli {
 // line for each that a player got on it, by slot.
 std::vector<Json> clientLines(const qvsim::ClientView &view, int map);
 
+// Adds whether an announcement was shown, from when until when, why it left and what hid it, to `j`.
+void addOutcome(Json &j, const qvsim::TextOutcome &o);
+
 }  // namespace qvcli
 
 #endif

@@ -62,6 +62,8 @@ Json number(double v) {
     return v;
 }
 
+Json number(const std::optional<double> &v) { return v ? number(*v) : Json(nullptr); }
+
 namespace {
 
 void put(std::string &out, const Json &value) {

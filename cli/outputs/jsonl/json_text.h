@@ -11,6 +11,7 @@
 #define QVCLI_JSON_TEXT_H
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,8 @@ std::string textKey(const std::string &name);
 // A number; null when it is not finite.
 Json number(float v);
 Json number(double v);
+// A time that may not have come: null when it did not.
+Json number(const std::optional<double> &v);
 
 // `value` as one line of JSON, without the line feed.
 std::string jsonLine(const Json &value);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "outputs/jsonl/client_lines.h"
+
 namespace qvcli {
 
 namespace {
@@ -10,14 +12,17 @@ namespace {
 Json bytes(const qvsim::Rgba &c) { return Json::array({c[0], c[1], c[2], c[3]}); }
 Json bytes(const qvsim::Rgb &c) { return Json::array({c[0], c[1], c[2]}); }
 
-Json optionalTime(const std::optional<double> &t) { return t ? number(*t) : Json(nullptr); }
+// The opening of everything the clients got: the map and when it arrived.
+Json arrival(int map, double arrive) {
+    Json j;
+    j["map"] = map;
+    j["arrive"] = number(arrive);
+    return j;
+}
 
 Json announcementJson(const qvsim::Announcement &a) {
     const qvsim::TextParams &p = a.params;
-    const qvsim::TextOutcome &o = a.outcome;
-    Json j;
-    j["map"] = a.map;
-    j["arrive"] = number(a.arrive);
+    Json j = arrival(a.map, a.arrive);
     j["text"] = textValue(p.text);
     j["x"] = number(p.x);
     j["y"] = number(p.y);
@@ -28,33 +33,24 @@ Json announcementJson(const qvsim::Announcement &a) {
     j["fadeOut"] = number(p.fadeOut);
     j["hold"] = number(p.hold);
     j["fx"] = number(p.fx);
-    j["shown"] = o.shown;
-    // A text shown keeps its own start, even when a duplicate of it came later.
-    j["from"] = o.shown ? number(o.from) : Json(nullptr);
-    j["until"] = o.shown ? number(o.until) : Json(nullptr);
-    j["left"] = qvsim::leftName(o.left);
-    j["hiddenBy"] = o.hiddenBy ? Json(*o.hiddenBy) : Json(nullptr);
+    addOutcome(j, a.outcome);
     j["slots"] = a.broadcast ? Json("all") : Json(a.slots);
     return j;
 }
 
 Json fadeJson(const qvsim::Fade &f) {
-    Json j;
-    j["map"] = f.map;
-    j["arrive"] = number(f.arrive);
+    Json j = arrival(f.map, f.arrive);
     j["duration"] = number(f.params.duration);
     j["hold"] = number(f.params.hold);
     j["flags"] = f.params.flags;
     j["color"] = bytes(f.params.color);
-    j["full"] = optionalTime(f.full);
-    j["clear"] = optionalTime(f.clear);
+    j["full"] = number(f.full);
+    j["clear"] = number(f.clear);
     return j;
 }
 
 Json shakeJson(const qvsim::Shake &s) {
-    Json j;
-    j["map"] = s.map;
-    j["arrive"] = number(s.arrive);
+    Json j = arrival(s.map, s.arrive);
     j["amplitude"] = number(s.params.amplitude);
     j["duration"] = number(s.params.duration);
     j["frequency"] = number(s.params.frequency);
@@ -62,22 +58,18 @@ Json shakeJson(const qvsim::Shake &s) {
 }
 
 Json chatJson(const qvsim::ChatEntry &c) {
-    Json j;
-    j["map"] = c.map;
-    j["arrive"] = number(c.arrive);
+    Json j = arrival(c.map, c.arrive);
     j["text"] = textValue(c.shown.text);
     return j;
 }
 
 Json trailJson(const qvsim::Trail &t) {
-    Json j;
-    j["map"] = t.map;
-    j["arrive"] = number(t.arrive);
+    Json j = arrival(t.map, t.arrive);
     j["life"] = number(t.life);
     j["width"] = number(t.width);
     j["color"] = bytes(t.color);
     j["brightness"] = number(t.brightness);
-    j["killed"] = optionalTime(t.killed);
+    j["killed"] = number(t.killed);
     return j;
 }
 
