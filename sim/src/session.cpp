@@ -162,10 +162,7 @@ void Session::publishEffect(const Effect &e, const Decoded *decoded) {
             return emit(ConsoleRun{&host_.commands()[e.index]});
         case Effect::Cvar: {
             const CvarSet &set = host_.cvarSets()[e.index];
-            float &known = known_[set.name];
-            const float previous = known;
-            known = set.value;
-            return emit(VariableChanged{set.name, set.value, previous, true, &set});
+            return emit(VariableChanged{set.name, set.value, remember(set.name, set.value), true, &set});
         }
         case Effect::Framing:
             break;
@@ -173,11 +170,11 @@ void Session::publishEffect(const Effect &e, const Decoded *decoded) {
     emit(FramingFault{&host_.framingErrors()[e.index]});
 }
 
+float Session::remember(const std::string &name, float value) { return std::exchange(known_[name], value); }
+
 void Session::setVariable(const std::string &name, float value, MapLoad by) {
     host_.setCvar(name, value);
-    float &known = known_[name];
-    const float previous = known;
-    known = value;
+    const float previous = remember(name, value);
     if (!sinks_.empty()) emit(VariableChanged{name, value, previous, false, nullptr, by});
 }
 

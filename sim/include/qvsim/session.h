@@ -107,6 +107,8 @@ private:
     bool apply(const Action &a);
     std::size_t connectClient(int slot);
     void setVariable(const std::string &name, float value, MapLoad by = MapLoad::No);
+    // Notes a variable's new value; returns the one it had.
+    float remember(const std::string &name, float value);
     void loadMap();
 
     Module &module_;
