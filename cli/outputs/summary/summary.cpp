@@ -16,6 +16,9 @@
 
 namespace qvcli {
 
+static_assert(std::tuple_size_v<decltype(qvsim::InvariantStats::started)> == kEventRows,
+              "the checker counts by the same event numbers");
+
 void Tally::take(const qvsim::Stamp &s, const qvsim::Record &r) {
     variables_.take(s, r);
     std::visit(
@@ -56,12 +59,7 @@ void Tally::message(const qvsim::MessageSent &m) {
 void Tally::ended(const qvsim::RunEnded &e) {
     end_ = e;
     end_.stats = nullptr;  // points into the run, which is over
-    if (e.stats == nullptr) return;
-    checked_.chatLines = e.stats->chatLines;
-    checked_.items = e.stats->items;
-    checked_.cvarSets = e.stats->cvarSets;
-    checked_.started = e.stats->started;
-    checked_.dropped = e.stats->dropped;
+    if (e.stats != nullptr) checked_ = *e.stats;
 }
 
 std::array<Tally::PerKind, kEventRows> Tally::events() const {

@@ -13,6 +13,7 @@
 
 #include "outputs/summary/variables.h"
 #include "qvsim/event_kinds.h"
+#include "qvsim/invariants.h"
 #include "qvsim/stream.h"
 
 namespace qvcli {
@@ -78,11 +79,7 @@ private:
 
     std::uint32_t seed_ = 0;
     qvsim::RunEnded end_;
-    // What the checker counted, kept from RunEnded.
-    struct Checked {
-        std::uint64_t chatLines = 0, items = 0, cvarSets = 0;
-        std::array<std::uint64_t, kEventRows> started{}, dropped{};  // by event number
-    } checked_;
+    qvsim::InvariantStats checked_;  // what the checker counted, kept from RunEnded
     std::array<std::uint64_t, kEventRows>
         forced_{};  // forced starts by event number: the checker counts only their sum
     std::map<std::string, MessageCount> messages_;
