@@ -17,6 +17,12 @@ std::vector<const char *> variablesOf(const qvsim::EventKind &k) {
     return names;
 }
 
+// Time away counts toward the run's total and the current stretch alike.
+void addAway(VariableHistory::Away &a, double seconds) {
+    a.seconds += seconds;
+    a.current.seconds += seconds;
+}
+
 }  // namespace
 
 void VariableHistory::take(const qvsim::Stamp &s, const qvsim::Record &r) {
@@ -111,9 +117,7 @@ void VariableHistory::follow(Variable &v, const qvsim::Stamp &s, float value, co
             --a.maps;
             a.countedMap = s.map - 1;
         }
-        const double part = s.time - a.since;
-        a.seconds += part;
-        a.current.seconds += part;
+        addAway(a, s.time - a.since);
         a.current.endedByMapLoad = atLoad;
         a.current.endMap = s.map;
         a.current.endTime = s.time;
@@ -168,8 +172,7 @@ void VariableHistory::mapEnd(const qvsim::MapEnded &e) {
         m.awaySince = -1;
         Away &a = v.away;
         if (a.since < 0) continue;
-        a.seconds += e.lastFrame - a.since;
-        a.current.seconds += e.lastFrame - a.since;
+        addAway(a, e.lastFrame - a.since);
         a.since = 0;
     }
     ++maps_;
