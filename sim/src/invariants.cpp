@@ -61,7 +61,7 @@ InvariantChecker::InvariantChecker(SimHost &host, Feed feed) : host_(host) {
     for (const EventKind &k : eventKinds) {
         if (!k.cvar) continue;
         auto it = host_.cvars().find(k.cvar);
-        if (it != host_.cvars().end()) cvarSlot_[k.number] = &it->second;
+        watched_[watchedCount_++] = {k.number, k.cvar, it != host_.cvars().end() ? &it->second : nullptr};
     }
     if (feed == Feed::Listen) listener_ = host_.addListener([this](const Effect &e) { seen(e, nullptr); });
 }
@@ -103,8 +103,10 @@ void InvariantChecker::begin(Call call) {
     call_.live = phase_ == Phase::Running ? event_.event : kNoEvent;
     // The value an event's start will save: nothing changes it inside the call
     // but the module itself.
-    for (const EventKind &k : eventKinds)
-        if (k.cvar) call_.cvarAtBegin[k.number] = cvarSlot_[k.number] ? *cvarSlot_[k.number] : cvarNow(k.cvar);
+    for (std::size_t i = 0; i < watchedCount_; ++i) {
+        const Watched &w = watched_[i];
+        call_.cvarAtBegin[static_cast<std::size_t>(w.event)] = w.slot ? *w.slot : cvarNow(w.name);
+    }
     startClock(call);
     call_.phaseAtBegin = phase_;
     call_.timedAtBegin = timingKnown_ && call_.nowSane;

@@ -190,7 +190,16 @@ private:
     float savedCvar_ = 0;
     bool haveLast_ = false;
     float lastTime_ = 0;
-    std::array<const float *, 7> cvarSlot_{};  // the host's value of each event's variable
+    // The events that change a variable, with where the host keeps its value
+    // (null if it had none when the checker began).  Read at every call, so
+    // kept apart from the rows that change nothing.
+    struct Watched {
+        int event = kNoEvent;
+        const char *name = nullptr;
+        const float *slot = nullptr;
+    };
+    std::array<Watched, 7> watched_{};
+    std::size_t watchedCount_ = 0;
 
     CallState call_;
     // begin() copies this over call_.  Assigning CallState{} instead is what
