@@ -163,8 +163,9 @@ const std::vector<OptionRow> kTable = {
     {"max-clients", 0, "N", ValueKind::Number, Group::Server, true, between(1, 256), "player slots", nullptr,
      setWhole<&Options::maxClients>, showWhole<&Options::maxClients>},
     {"players", 0, "N", ValueKind::Number, Group::Server, true, between(0, 256),
-     "clients connected at each map start, in the lowest slots that are not non-clients", nullptr,
-     setWhole<&Options::players>, showWhole<&Options::players>},
+     "clients when the run starts, in the lowest slots that are not non-clients; each connects again at every map "
+     "start, and one a scenario disconnects stays out until it connects",
+     nullptr, setWhole<&Options::players>, showWhole<&Options::players>},
     {"admins", 0, "LIST", ValueKind::List, Group::Server, true, kNoRange,
      "slots whose players have access, e.g. 1,3,5-7; empty for none", nullptr, setList<&Options::admins>,
      showList<&Options::admins>},
