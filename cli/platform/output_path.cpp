@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <utility>
 
 namespace qvcli {
 
@@ -14,20 +15,14 @@ namespace {
 namespace fs = std::filesystem;
 
 const char *typeName(fs::file_type t) {
-    switch (t) {
-        case fs::file_type::directory:
-            return "a directory";
-        case fs::file_type::block:
-            return "a block device";
-        case fs::file_type::character:
-            return "a character device";
-        case fs::file_type::fifo:
-            return "a FIFO";
-        case fs::file_type::socket:
-            return "a socket";
-        default:
-            return "not a regular file";
-    }
+    static const std::pair<fs::file_type, const char *> names[] = {{fs::file_type::directory, "a directory"},
+                                                                   {fs::file_type::block, "a block device"},
+                                                                   {fs::file_type::character, "a character device"},
+                                                                   {fs::file_type::fifo, "a FIFO"},
+                                                                   {fs::file_type::socket, "a socket"}};
+    for (const auto &[type, name] : names)
+        if (type == t) return name;
+    return "not a regular file";
 }
 
 bool endsIn(const std::string &path, const std::string &extension) {

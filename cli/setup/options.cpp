@@ -98,9 +98,11 @@ bool setCvar(Options &o, const OptionRow &, const std::string &v, std::string &w
     return true;
 }
 
-std::optional<std::string> showCvars(const Options &o) {
+// A list of variables as NAME=VALUE,NAME=VALUE.
+template <std::vector<std::pair<std::string, float>> Options::*list>
+std::optional<std::string> showVariables(const Options &o) {
     std::string out;
-    for (const auto &[name, value] : o.cvars) out += (out.empty() ? "" : ",") + name + "=" + shortDecimal(value);
+    for (const auto &[name, value] : o.*list) out += (out.empty() ? "" : ",") + name + "=" + shortDecimal(value);
     if (out.empty()) return std::nullopt;
     return out;
 }
@@ -119,13 +121,6 @@ bool setMapConfig(Options &o, const OptionRow &, const std::string &v, std::stri
         from = comma == std::string::npos ? comma : comma + 1;
     } while (from != std::string::npos);
     return true;
-}
-
-std::optional<std::string> showMapConfig(const Options &o) {
-    std::string out;
-    for (const auto &[name, value] : o.mapConfig) out += (out.empty() ? "" : ",") + name + "=" + shortDecimal(value);
-    if (out.empty()) return std::nullopt;
-    return out;
 }
 
 bool setFormat(Options &o, const OptionRow &, const std::string &v, std::string &why) {
@@ -176,11 +171,11 @@ const std::vector<OptionRow> kTable = {
      showText<&Options::tag>},
     {"cvar", 0, "NAME=VALUE", ValueKind::Variable, Group::Server, true, kNoRange,
      "set a server variable before the run (NAME VALUE also works); repeatable", "sv_gravity=800, sv_maxspeed=320",
-     setCvar, showCvars},
+     setCvar, showVariables<&Options::cvars>},
     {"map-config", 0, "NAME=VALUE,...", ValueKind::Text, Group::Server, true, kNoRange,
      "variables the server config sets at each map start, after the game's own resets (sv_gravity=800); "
      "repeatable",
-     "none", setMapConfig, showMapConfig},
+     "none", setMapConfig, showVariables<&Options::mapConfig>},
     {"bare-map-start", 0, nullptr, ValueKind::Flag, Group::Server, true, kNoRange,
      "a map start runs neither the game's resets nor the map config: the module alone changes the variables", "",
      setFlag<&Options::bareMapStart>, showFlag<&Options::bareMapStart>},

@@ -7,6 +7,7 @@
 #include "format/overloaded.h"
 #include "outputs/jsonl/client_lines.h"
 #include "outputs/jsonl/json_text.h"
+#include "outputs/summary/run_summary.h"
 #include "outputs/summary/summary.h"
 #include "qvsim/event_kinds.h"
 #include "setup/scenario.h"
@@ -311,20 +312,16 @@ Json summaryLine(const Tally &t) {
 }  // namespace
 
 JsonlOutput::JsonlOutput(std::ostream &out, JsonlSettings settings)
-    : out_(out),
-      settings_(std::move(settings)),
-      tally_(std::make_unique<Tally>()),
-      view_(std::make_unique<qvsim::ClientView>()) {}
+    : out_(out), settings_(std::move(settings)), summary_(std::make_unique<RunSummary>()) {}
 
 JsonlOutput::~JsonlOutput() = default;
 
 void JsonlOutput::write(const Line &line) { out_ << jsonLine(line.json) << '\n'; }
 
 void JsonlOutput::take(const qvsim::Stamp &s, const qvsim::Record &r) {
-    tally_->take(s, r);
-    view_->take(s, r);
+    summary_->take(s, r);
     if (std::holds_alternative<qvsim::RunEnded>(r)) {
-        write(Line{summaryLine(*tally_)});
+        write(Line{summaryLine(summary_->tally())});
         out_.flush();
         return;
     }
@@ -332,7 +329,7 @@ void JsonlOutput::take(const qvsim::Stamp &s, const qvsim::Record &r) {
     timeline(s, r);
     // A map's end settles what its clients showed.
     if (std::holds_alternative<qvsim::MapEnded>(r))
-        for (Json &line : clientLines(*view_, s.map)) write(Line{std::move(line)});
+        for (Json &line : clientLines(summary_->view(), s.map)) write(Line{std::move(line)});
 }
 
 void JsonlOutput::timeline(const qvsim::Stamp &s, const qvsim::Record &r) {

@@ -8,18 +8,17 @@
 #include <utility>
 
 #include "outputs/jsonl/jsonl_settings.h"
-#include "qvsim/client_view.h"
 #include "qvsim/stream.h"
 
 namespace qvcli {
 
-class Tally;
+class RunSummary;
 
 // Reads RunStarted, MapStarted, ActionTaken, ActionDone, EventStepped, the
 // module's effects (MessageSent, ChatPrinted, ItemHanded, ConsoleRun,
 // VariableChanged by the module, FramingFault), MapEnded and RunEnded, and
-// what its own Tally reads for the summary line and its own ClientView for
-// the lines on what the clients showed, written as each map ends.
+// what its own RunSummary reads: the counts for the summary line and the
+// clients' view for the lines on what they showed, written as each map ends.
 class JsonlOutput : public qvsim::RecordSink {
 public:
     JsonlOutput(std::ostream &out, JsonlSettings settings);
@@ -39,8 +38,7 @@ private:
 
     std::ostream &out_;
     const JsonlSettings settings_;
-    std::unique_ptr<Tally> tally_;
-    std::unique_ptr<qvsim::ClientView> view_;
+    std::unique_ptr<RunSummary> summary_;
     std::unique_ptr<Line> pendingInput_;
 };
 

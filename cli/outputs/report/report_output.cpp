@@ -8,7 +8,7 @@
 #include "outputs/jsonl/json_text.h"
 #include "outputs/report/report_data.h"
 #include "outputs/report/report_page.h"
-#include "outputs/summary/never_shown.h"
+#include "outputs/summary/run_summary.h"
 #include "outputs/summary/summary.h"
 #include "outputs/summary/variables.h"
 
@@ -46,7 +46,14 @@ Json variablesJson(const VariableHistory &history) {
     return out;
 }
 
-Json eventJson(const ReportOutput::Event &e) {
+// How the report's page names what ended an event.
+const char *endingName(const EventSpan &e) {
+    if (e.how == qvsim::Phase::Dropped) return "dropped";
+    if (e.how == qvsim::Phase::Unfinished) return "unfinished";
+    return e.endedByForce ? "cut" : "end";
+}
+
+Json eventJson(const EventSpan &e) {
     Json j;
     j["map"] = e.map;
     j["number"] = e.kind->number;
@@ -54,7 +61,7 @@ Json eventJson(const ReportOutput::Event &e) {
     j["start"] = number(e.start);
     j["end"] = number(e.end);
     j["forced"] = e.forced;
-    j["ending"] = e.ending;
+    j["ending"] = endingName(e);
     return j;
 }
 
@@ -62,14 +69,13 @@ Json eventJson(const ReportOutput::Event &e) {
 
 ReportOutput::ReportOutput(std::string scenario)
     : scenario_(std::move(scenario)),
-      tally_(std::make_unique<Tally>()),
+      summary_(std::make_unique<RunSummary>()),
       variables_(std::make_unique<VariableHistory>(true)) {}
 
 ReportOutput::~ReportOutput() = default;
 
 void ReportOutput::take(const qvsim::Stamp &s, const qvsim::Record &r) {
-    view_.take(s, r);
-    tally_->take(s, r);
+    summary_->take(s, r);
     variables_->take(s, r);
     std::visit(Overloaded{[&](const qvsim::RunStarted &x) {
                               title_ =
@@ -79,7 +85,7 @@ void ReportOutput::take(const qvsim::Stamp &s, const qvsim::Record &r) {
                           [&](const qvsim::EventStepped &x) { event(s, x); },
                           [&](const qvsim::MapEnded &x) { mapLengths_.push_back(x.lastFrame); },
                           [&](const qvsim::RunEnded &) {
-                              summary_ = linesOf(summaryText(*tally_) + neverShownText(view_));
+                              summaryLines_ = linesOf(summary_->text());
                               page_ = reportPage(data());
                           },
                           [](const auto &) {}},
@@ -87,14 +93,7 @@ void ReportOutput::take(const qvsim::Stamp &s, const qvsim::Record &r) {
 }
 
 void ReportOutput::event(const qvsim::Stamp &s, const qvsim::EventStepped &e) {
-    if (e.phase == qvsim::Phase::Start || e.phase == qvsim::Phase::Hold) return;
-    // Only a forced start ends an event inside a client command.
-    const bool cut = e.phase == qvsim::Phase::End && s.call == qvsim::CallKind::Command;
-    const char *ending = e.phase == qvsim::Phase::Dropped      ? "dropped"
-                         : e.phase == qvsim::Phase::Unfinished ? "unfinished"
-                         : cut                                 ? "cut"
-                                                               : "end";
-    events_.push_back(Event{s.map, e.kind, e.startTime, s.time, e.forced, ending});
+    if (const std::optional<EventSpan> span = spanClosedBy(s, e)) events_.push_back(*span);
 }
 
 std::string ReportOutput::data() const {
@@ -102,19 +101,19 @@ std::string ReportOutput::data() const {
     j["version"] = 1;
     j["title"] = textValue(title_);
     Json summary = Json::array();
-    for (const std::string &line : summary_) summary.push_back(textValue(line));
+    for (const std::string &line : summaryLines_) summary.push_back(textValue(line));
     j["summary"] = std::move(summary);
     Json maps = Json::array();
     for (std::size_t m = 0; m < mapLengths_.size(); ++m)
         maps.push_back(Json{{"map", m + 1}, {"seconds", number(mapLengths_[m])}});
     j["maps"] = std::move(maps);
     Json events = Json::array();
-    for (const Event &e : events_) events.push_back(eventJson(e));
+    for (const EventSpan &e : events_) events.push_back(eventJson(e));
     j["events"] = std::move(events);
     j["variables"] = variablesJson(*variables_);
-    j["slots"] = view_.slots();
-    j["announcements"] = announcementsJson(view_);
-    j["players"] = playersJson(view_);
+    j["slots"] = summary_->view().slots();
+    j["announcements"] = announcementsJson(summary_->view());
+    j["players"] = playersJson(summary_->view());
     return jsonLine(j);
 }
 

@@ -7,30 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "qvsim/client_view.h"
+#include "outputs/timeline/event_span.h"
 #include "qvsim/event_kinds.h"
 #include "qvsim/stream.h"
 
 namespace qvcli {
 
-class Tally;
+class RunSummary;
 class VariableHistory;
 
-// Reads what its own ClientView, Tally and VariableHistory read, and
+// Reads what its own RunSummary and VariableHistory read, and
 // RunStarted (the seed), EventStepped (each event's end) and MapEnded (each
 // map's length).  It keeps records, not frames: its size grows with the
 // events and messages, not with the run's length.
 class ReportOutput : public qvsim::RecordSink {
 public:
-    // One event as the report's timeline shows it.
-    struct Event {
-        int map = 0;
-        const qvsim::EventKind *kind = nullptr;
-        float start = 0, end = 0;
-        bool forced = false;
-        const char *ending = "end";  // "end", "cut", "dropped" or "unfinished"
-    };
-
     // `scenario`: as named on the command line, for the title; empty for the built-in one.
     explicit ReportOutput(std::string scenario = "");
     ~ReportOutput() override;
@@ -48,12 +39,11 @@ private:
     void event(const qvsim::Stamp &s, const qvsim::EventStepped &e);
 
     std::string scenario_, title_;
-    qvsim::ClientView view_;
-    std::unique_ptr<Tally> tally_;
+    std::unique_ptr<RunSummary> summary_;
     std::unique_ptr<VariableHistory> variables_;  // every change kept, for the tracks
-    std::vector<Event> events_;
+    std::vector<EventSpan> events_;
     std::vector<float> mapLengths_;
-    std::vector<std::string> summary_;
+    std::vector<std::string> summaryLines_;
     std::string page_;
 };
 

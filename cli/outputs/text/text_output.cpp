@@ -9,7 +9,7 @@
 #include "format/numbers.h"
 #include "format/overloaded.h"
 #include "format/quote.h"
-#include "outputs/summary/never_shown.h"
+#include "outputs/summary/run_summary.h"
 #include "outputs/summary/summary.h"
 #include "outputs/text/fold.h"
 
@@ -94,16 +94,12 @@ std::string stepText(const qvsim::Stamp &s, const qvsim::EventStepped &e) {
 }  // namespace
 
 TextOutput::TextOutput(std::ostream &out, TextSettings settings)
-    : out_(out),
-      settings_(std::move(settings)),
-      tally_(std::make_unique<Tally>()),
-      view_(std::make_unique<qvsim::ClientView>()) {}
+    : out_(out), settings_(std::move(settings)), summary_(std::make_unique<RunSummary>()) {}
 
 TextOutput::~TextOutput() = default;
 
 void TextOutput::take(const qvsim::Stamp &s, const qvsim::Record &r) {
-    tally_->take(s, r);
-    view_->take(s, r);
+    summary_->take(s, r);
     if (settings_.quiet) {
         if (std::holds_alternative<qvsim::RunEnded>(r)) finish();
         return;
@@ -228,7 +224,7 @@ void TextOutput::finish() {
         flushAll();
         out_ << '\n';
     }
-    out_ << summaryText(*tally_) << neverShownText(*view_);
+    out_ << summary_->text();
     out_.flush();
 }
 

@@ -16,12 +16,12 @@
 namespace qvcli {
 
 class EffectFolder;
-class Tally;
+class RunSummary;
 
 // Reads RunStarted, MapStarted, ActionTaken, ActionDone, EventStepped, the
 // module's effects (MessageSent, ChatPrinted, ItemHanded, ConsoleRun,
 // VariableChanged by the module, FramingFault) and RunEnded, and what its
-// own Tally and ClientView read for the summary.
+// own RunSummary reads for the summary.
 class TextOutput : public qvsim::RecordSink {
 public:
     TextOutput(std::ostream &out, TextSettings settings);
@@ -53,8 +53,7 @@ private:
 
     std::ostream &out_;
     const TextSettings settings_;
-    std::unique_ptr<Tally> tally_;
-    std::unique_ptr<qvsim::ClientView> view_;  // for the announcements no player saw
+    std::unique_ptr<RunSummary> summary_;
     // An input waits for its effects: with none, it says it changed nothing.
     struct PendingInput {
         qvsim::Stamp stamp;

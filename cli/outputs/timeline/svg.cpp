@@ -157,17 +157,7 @@ void TimelinePicture::runStart(const qvsim::RunStarted &r) {
 }
 
 void TimelinePicture::event(const qvsim::Stamp &s, const qvsim::EventStepped &e) {
-    if (e.phase == qvsim::Phase::Start || e.phase == qvsim::Phase::Hold) return;
-    Bar b;
-    b.map = s.map;
-    b.kind = e.kind;
-    b.start = e.startTime;
-    b.end = s.time;
-    b.forced = e.forced;
-    // Only a forced start ends an event inside a client command.
-    b.endedByForce = e.phase == qvsim::Phase::End && s.call == qvsim::CallKind::Command;
-    b.how = e.phase;
-    bars_.push_back(b);
+    if (const std::optional<EventSpan> span = spanClosedBy(s, e)) bars_.push_back(*span);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "outputs/timeline/event_span.h"
 #include "qvsim/event_kinds.h"
 #include "qvsim/stream.h"
 
@@ -21,14 +22,7 @@ class VariableHistory;
 // VariableHistory reads for the tracks.
 class TimelinePicture : public qvsim::RecordSink {
 public:
-    struct Bar {
-        int map = 0;
-        const qvsim::EventKind *kind = nullptr;
-        float start = 0, end = 0;
-        bool forced = false;
-        bool endedByForce = false;             // cut short by a forced event
-        qvsim::Phase how = qvsim::Phase::End;  // End, Dropped or Unfinished
-    };
+    using Bar = EventSpan;
 
     // `scenario`: as named on the command line, for the title; empty for the built-in one.
     explicit TimelinePicture(std::string scenario = "");
