@@ -23,7 +23,7 @@ mkdir -p "$out" || exit 2
 # 32 slots, and an odd frame rate whose frame times are not exact floats.
 runs="default|
 force-during-each-event|--scenario $scenarios/force-during-each-event.txt
-map-change-in-low-gravity|--scenario $scenarios/map-change-in-low-gravity.txt --maps 2
+map-change-in-low-gravity|--scenario $scenarios/map-change-in-low-gravity.txt
 tamper-maxspeed|--scenario $scenarios/tamper-maxspeed.txt --map-minutes 6
 crowded-hostile-server|--max-clients 32 --players 30 --admins 1,7 --non-clients 32 --seed 2026 --maps 4 --scenario $scenarios/crowded-hostile-server.txt
 odd-frame-rate|--fps 333 --seed 4242 --max-clients 32 --players 32 --admins 1-32 --maps 3 --map-minutes 25 --tag Q"
